@@ -36,6 +36,12 @@ std::string Demangle(const char* symbol) {
 }
 }  // namespace
 
+bool Application::isPlaying = true;
+bool Application::isEditor = false;
+std::string Application::version = "1.0.0";
+bool Application::quitRequested_ = false;
+int Debug::breakRequests = 0;
+
 const char* LogTypeName(LogType type) {
     switch (type) {
         case LogType::Error: return "Error";

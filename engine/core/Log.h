@@ -37,13 +37,27 @@ public:
     static void LogException(const std::exception& error);
     static void LogException(const std::string& message);
     static void Write(LogType type, const std::string& message);
+    // Asks the development environment to pause; without one it only counts the request.
+    static void Break() { ++breakRequests; }
+    static int breakRequests;
 };
 
 class Application {
 public:
-    // Subscribe to every message that passes the filter. Returns a token for Unsubscribe.
+    // Subscribe to every message that passes the filter. Returns a token for RemoveLogHandler.
     static int AddLogHandler(LogHandler handler);
     static void RemoveLogHandler(int token);
+
+    // The host ends its loop after the frame in which Quit was asked for.
+    static void Quit() { quitRequested_ = true; }
+    static bool quitRequested() { return quitRequested_; }
+    static void ClearQuitRequest() { quitRequested_ = false; }
+    static bool isPlaying;
+    static bool isEditor;           // never: there is no development environment here
+    static std::string version;
+
+private:
+    static bool quitRequested_;
 };
 
 // The current C++ call stack, one demangled frame a line, innermost first; `skip` drops frames.

@@ -1,0 +1,39 @@
+#pragma once
+// Component and asset types by name, for scene files and templates. Each library registers its own
+// types through one function (RegisterSceneTypes, game::RegisterFrameTypes, ...) that hosts call.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Methods.h"
+
+namespace engine {
+
+class TypeRegistry {
+public:
+    static TypeRegistry& Get();
+
+    using Factory = std::function<std::unique_ptr<Object>()>;
+
+    template <class T>
+    void Add() {
+        factories_[T::kTypeName] = [] { return std::unique_ptr<Object>(std::make_unique<T>()); };
+    }
+    bool Has(const std::string& typeName) const { return factories_.count(typeName) != 0; }
+    // Null for an unknown name.
+    std::unique_ptr<Object> Create(const std::string& typeName) const;
+    std::unique_ptr<Component> CreateComponent(const std::string& typeName) const;
+    std::vector<std::string> Names() const;
+
+    // The operations callable by name of this object's type, built once per type.
+    const MethodTable& MethodsOf(Object& object);
+
+private:
+    std::map<std::string, Factory> factories_;
+    std::map<std::string, MethodTable> methods_;
+};
+
+}  // namespace engine

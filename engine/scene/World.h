@@ -1,0 +1,116 @@
+#pragma once
+// Every scene object of the process, the lists the frame loop walks, and the rules of activation and
+// destruction. One world per process; tests start each case from Reset().
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+class World {
+public:
+    static World& Get();
+
+    // Destroys everything at once (with OnDisable and OnDestroy) and starts empty.
+    void Reset();
+
+    GameObject* NewObject(const std::string& name, bool inScene);
+    // Brings a detached tree into the scene and activates what is active in it.
+    void Attach(GameObject* root);
+
+    // Clone of `original` and its children with the references inside the copy pointing into the copy.
+    // Named "<name>(Clone)"; activated unless it is inactive itself.
+    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr, bool inWorldSpace = false);
+    GameObject* Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                            Transform* parent = nullptr);
+    // The same clone, but outside the scene (for templates made from templates, and loaders).
+    GameObject* CloneDetached(const GameObject& original);
+
+    // Frame passes, called by the frame loop.
+    void RunStarts();
+    void RunFixedUpdate();
+    void RunUpdate();
+    void RunLateUpdate();
+    void BroadcastApplicationPause(bool paused);
+    void BroadcastApplicationQuit();
+    void FlushDestroyed();
+
+    // Every object in the scene, in creation order; roots only when asked.
+    std::vector<GameObject*> SceneObjects(bool rootsOnly = false) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> found;
+        for (auto& object : objects_) {
+            if (!object || !object->inScene_ || !object->IsAlive()) continue;
+            if (!includeInactive && !object->activeInHierarchy_) continue;
+            for (T* c : object->GetComponents<T>())
+                if (includeInactive || c->enabled()) found.push_back(c);
+        }
+        return found;
+    }
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        auto all = FindObjectsOfType<T>(includeInactive);
+        return all.empty() ? nullptr : all.front();
+    }
+
+    // Calls `fn` for each component of `object` that gets frame hooks (enabled, on an active object).
+    void ForEachActiveComponent(GameObject& object, const std::function<void(Component&)>& fn);
+
+    // Destroys every root that is not kept across loads; the caller flushes afterwards.
+    void DestroySceneRoots();
+
+    void KeepAcrossLoads(Object* object);
+    // Parent links only, no activation: for trees still being built outside the scene.
+    static void LinkParent(Transform& child, Transform* parent);
+    size_t FrameListSize() const { return frameList_.size(); }
+
+    // Runs a hook with its errors caught and logged, so one failing component does not stop the frame.
+    template <class F>
+    static void Guard(Component& component, const char* hook, F&& call);
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+
+    void RefreshActivation(GameObject& object);
+    void ActivateComponent(Component& component);
+    void DeactivateComponent(Component& component, bool stopRoutines);
+    void AddToFrameList(Component& component);
+    void RemoveFromFrameList(Component& component);
+    void CompactFrameList();
+    void QueueDestroy(GameObject& object);
+    void QueueDestroy(Component& component);
+    void FreeObject(GameObject* object);
+    void FreeComponent(Component* component);
+    void CallDestroyHooks(Component& component);
+    template <class Hook>
+    void RunPass(Hook hook, const char* name);
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<size_t> freeStoreSlots_;
+    std::vector<Component*> frameList_;
+    size_t frameListHoles_ = 0;
+    int passDepth_ = 0;
+    std::vector<Ref<Component>> pendingStarts_;
+    // Marked dead this frame; only FlushDestroyed frees, so raw pointers are safe until then.
+    std::vector<GameObject*> destroyedObjects_;
+    std::vector<Component*> destroyedComponents_;
+};
+
+template <class F>
+void World::Guard(Component& component, const char* hook, F&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        Debug::LogException(std::string(component.TypeName()) + "." + hook + " on '" +
+                            (component.gameObject() ? component.gameObject()->name : std::string("?")) + "': " + e.what());
+    }
+}
+
+}  // namespace engine

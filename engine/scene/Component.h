@@ -17,8 +17,8 @@ class World;
 // Declares a component (or asset) type's registered name.
 #define ENGINE_TYPE(T)                                              \
 public:                                                             \
-    static constexpr const char* kTypeName = #T;                    \
-    const char* TypeName() const override { return kTypeName; }
+    static constexpr const char* StaticTypeName() { return #T; }    \
+    const char* TypeName() const override { return #T; }
 
 class Component : public Object {
 public:

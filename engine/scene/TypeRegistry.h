@@ -20,7 +20,7 @@ public:
 
     template <class T>
     void Add() {
-        factories_[T::kTypeName] = [] { return std::unique_ptr<Object>(std::make_unique<T>()); };
+        factories_[T::StaticTypeName()] = [] { return std::unique_ptr<Object>(std::make_unique<T>()); };
     }
     bool Has(const std::string& typeName) const { return factories_.count(typeName) != 0; }
     // Null for an unknown name.

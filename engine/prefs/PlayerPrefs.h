@@ -1,0 +1,53 @@
+#pragma once
+// The key-value preference store: a flat set of string keys, each holding an int, a float or a string.
+// Every Set is on disk when it returns (see PrefsStore.cpp for what that guarantees). Main thread only.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class PlayerPrefs {
+public:
+    // A key exists whatever its type; a Get of another type than the key holds answers the default.
+    static bool HasKey(const std::string& key);
+    static int GetInt(const std::string& key, int defaultValue = 0);
+    static void SetInt(const std::string& key, int value);
+    static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+    static void SetFloat(const std::string& key, float value);
+    static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+    static void SetString(const std::string& key, const std::string& value);
+    static void DeleteKey(const std::string& key);
+    static void DeleteAll();
+    // Every Set is already durable; Save only folds the write-ahead log back into the store file.
+    static void Save();
+
+    // Store management, for hosts and tests. Without an Open, the first use opens an in-memory store.
+    // Open creates the folder and opens dataDir/"prefs.sqlite"; a damaged file there is moved aside and a
+    // fresh store takes its place; when no file store can be had, an in-memory one is used. Both are logged.
+    static void Open(const std::filesystem::path& dataDir);
+    static void OpenInMemory();  // a fresh store that lives until Close
+    static void Close();
+    static bool IsOpen();
+    static std::filesystem::path StorePath();  // empty for an in-memory store or none
+
+    // The data folder: the flag if given, else env HOSPITAL_DATA_DIR, else $XDG_DATA_HOME/hospital,
+    // else ~/.local/share/hospital.
+    static std::filesystem::path ResolveDataDir(const std::optional<std::filesystem::path>& flag);
+
+    struct Entry {
+        enum class Type { Int, Float, String };
+        std::string key;
+        Type type = Type::Int;
+        int intValue = 0;
+        float floatValue = 0.0f;
+        std::string stringValue;
+    };
+    // Every key, sorted by key (byte order); the headless snapshot dumps this.
+    static std::vector<Entry> All();
+
+    static constexpr const char* kStoreFileName = "prefs.sqlite";
+};
+
+}  // namespace engine

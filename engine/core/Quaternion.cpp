@@ -84,14 +84,14 @@ Vector3 Quaternion::eulerAngles() const {
 
     constexpr double kRad2Deg = 57.295779513082320876798;
     double sinX = -m12;
-    double ex, ey, ez;
+    // atan2 with cos(x) = |(m10, m11)| instead of asin(sinX): asin loses accuracy next to +-90 degrees.
+    double ex = std::atan2(sinX, std::sqrt(m10 * m10 + m11 * m11));
+    double ey, ez;
     if (std::fabs(sinX) < 0.999999) {
-        ex = std::asin(sinX);
         ey = std::atan2(m02, m22);
         ez = std::atan2(m10, m11);
     } else {
         // Looking straight up or down: yaw and roll turn about the same axis, so roll is folded into yaw.
-        ex = std::asin(sinX > 1.0 ? 1.0 : (sinX < -1.0 ? -1.0 : sinX));
         ey = std::atan2(-m20, m00);
         ez = 0.0;
     }

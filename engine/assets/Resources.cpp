@@ -82,6 +82,7 @@ std::unique_ptr<Object> LoadJsonAsset(const std::filesystem::path& file, const s
             throw AssetError(label + ": " + e.what());
         }
     }
+    if (std::string problem = settings->Validate(); !problem.empty()) throw AssetError(label + ": /fields/" + problem);
     asset->name = std::filesystem::path(resourcePath).filename().string();
     AssetPathOf(*asset) = resourcePath;
     return asset;

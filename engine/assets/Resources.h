@@ -25,6 +25,8 @@ class ScriptableObject : public Object {
 public:
     virtual const char* TypeName() const = 0;
     virtual void Fields(FieldVisitor&) {}
+    // After loading: an empty answer, or what is wrong as "<field>: <why>"; the load then fails with it.
+    virtual std::string Validate() const { return {}; }
 };
 
 class Resources {

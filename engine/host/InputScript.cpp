@@ -1,0 +1,79 @@
+#include "engine/host/InputScript.h"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace engine {
+
+using nlohmann::json;
+
+InputScript InputScript::Parse(const std::string& text, const std::string& label) {
+    auto fail = [&](const std::string& where, const std::string& why) -> InputScriptError {
+        return InputScriptError(label + ": " + where + ": " + why);
+    };
+    json document;
+    try {
+        document = json::parse(text);
+    } catch (const json::parse_error& e) {
+        throw InputScriptError(label + ": not valid JSON: " + e.what());
+    }
+    if (!document.is_object() || !document.contains("events") || !document["events"].is_array())
+        throw fail("/", "expected {\"events\": [...]}");
+    InputScript script;
+    const json& events = document["events"];
+    for (size_t i = 0; i < events.size(); ++i) {
+        const std::string at = "/events/" + std::to_string(i);
+        const json& e = events[i];
+        if (!e.is_object()) throw fail(at, "expected an object");
+        Event event;
+        if (!e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<long long>() < 0)
+            throw fail(at + "/frame", "expected a frame number of 0 or more");
+        event.frame = e["frame"].get<int>();
+        int actions = 0;
+        for (auto it = e.begin(); it != e.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "frame") continue;
+            ++actions;
+            if (key == "joystick") {
+                const json& v = it.value();
+                if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+                    throw fail(at + "/joystick", "expected [x, y]");
+                event.joystick = Vector2(v[0].get<float>(), v[1].get<float>());
+            } else if (key == "press" || key == "release") {
+                if (!it.value().is_string()) throw fail(at + "/" + key, "expected a key name");
+                auto code = KeyCodeFromName(it.value().get<std::string>());
+                if (!code) throw fail(at + "/" + key, "unknown key '" + it.value().get<std::string>() + "'");
+                (key == "press" ? event.press : event.release) = *code;
+            } else {
+                throw fail(at + "/" + key, "unknown field");
+            }
+        }
+        if (actions == 0) throw fail(at, "an event needs \"joystick\", \"press\" or \"release\"");
+        script.events_.push_back(event);
+    }
+    std::stable_sort(script.events_.begin(), script.events_.end(),
+                     [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    return script;
+}
+
+InputScript InputScript::Load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw InputScriptError(file.string() + ": cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), file.string());
+}
+
+void InputScript::Apply(int frame) const {
+    auto first = std::lower_bound(events_.begin(), events_.end(), frame,
+                                  [](const Event& e, int f) { return e.frame < f; });
+    for (auto it = first; it != events_.end() && it->frame == frame; ++it) {
+        if (it->joystick) Input::SetJoystickDirection(*it->joystick);
+        if (it->press) Input::SetKeyState(*it->press, true);
+        if (it->release) Input::SetKeyState(*it->release, false);
+    }
+}
+
+}  // namespace engine

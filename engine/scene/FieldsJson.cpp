@@ -320,6 +320,23 @@ void JsonFieldReader::Events(const char* name, EventList& events) {
     }
 }
 
+// ---- names ----
+
+json NamedRefCodec::Write(Object* target) {
+    for (auto& [name, object] : objects_)
+        if (object == target) return name;
+    return nullptr;
+}
+
+Object* NamedRefCodec::Read(const json& value, const RefField& field, const std::string& path) {
+    if (!value.is_string()) throw FieldError(path, "a reference is a name");
+    auto it = objects_.find(value.get<std::string>());
+    if (it == objects_.end()) throw FieldError(path, "no object is named '" + value.get<std::string>() + "'");
+    if (auto* object = dynamic_cast<GameObject*>(it->second); object && !field.accepts(object))
+        return field.fromGameObject(object);
+    return it->second;
+}
+
 // ---- paths ----
 
 json PathRefCodec::Write(Object* target) {

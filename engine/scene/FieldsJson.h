@@ -2,6 +2,7 @@
 // Scene-set fields to and from JSON: the one format that scene files, templates, clones and the
 // snapshot's object dump share. How references are written and read is up to a RefCodec.
 #include <nlohmann/json.hpp>
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -37,6 +38,25 @@ public:
     nlohmann::json Write(Object* target) override;
     Object* Read(const nlohmann::json& value, const RefField& field, const std::string& path) override;
 };
+
+// References by name from a given table; for tests and tools that set fields the way a scene file does:
+//   ApplyFields(*pool, {{"_poolParent", "parent"}}, {{"parent", parentObject}});
+// A name given a scene object fills a component field with that object's component of the field's type.
+class NamedRefCodec : public RefCodec {
+public:
+    explicit NamedRefCodec(std::map<std::string, Object*> objects) : objects_(std::move(objects)) {}
+    nlohmann::json Write(Object* target) override;
+    Object* Read(const nlohmann::json& value, const RefField& field, const std::string& path) override;
+
+private:
+    std::map<std::string, Object*> objects_;
+};
+
+template <class T>
+void ApplyFields(T& owner, const nlohmann::json& fields, std::map<std::string, Object*> objects = {}) {
+    NamedRefCodec codec(std::move(objects));
+    ReadFields(owner, fields, codec);
+}
 
 // The resource path an asset was loaded from; set by the asset loader, read by dumps.
 std::string& AssetPathOf(Object& asset);

@@ -8,7 +8,8 @@ namespace engine {
 
 namespace {
 
-const char* const kCompanions[] = {"-wal", "-shm"};
+// The write-ahead log, its index, and the rollback journal used where WAL is unavailable.
+const char* const kCompanions[] = {"-wal", "-shm", "-journal"};
 
 std::filesystem::path WithSuffix(const std::filesystem::path& file, const std::string& suffix) {
     return file.parent_path() / (file.filename().string() + suffix);

@@ -11,7 +11,7 @@ struct MovedAside {
 };
 
 // Renames `file` (a file or whatever stands at its path) to "<name>.damaged-<UTC timestamp>", and its
-// "-wal" and "-shm" companions to the same name with those suffixes, so the three stay openable together.
+// "-wal", "-shm" and "-journal" companions to the same name with those suffixes, so they stay openable together.
 // The companions go first: a log left behind would be replayed into the fresh store that follows.
 MovedAside MoveDamagedAside(const std::filesystem::path& file);
 

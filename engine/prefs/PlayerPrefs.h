@@ -1,6 +1,8 @@
 #pragma once
 // The key-value preference store: a flat set of string keys, each holding an int, a float or a string.
 // Every Set is on disk when it returns (see PrefsStore.cpp for what that guarantees). Main thread only.
+// While open, the store file is held by this process alone: another process opening it waits, then
+// falls back to memory.
 #include <filesystem>
 #include <optional>
 #include <string>

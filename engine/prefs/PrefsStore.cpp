@@ -89,21 +89,27 @@ std::string Summary(const std::string& findings) {
     return summary;
 }
 
+// Built in place: no temporary Value to copy into the optional.
+template <typename T>
+std::optional<PrefsStore::Value> Holding(T value) {
+    return std::optional<PrefsStore::Value>(std::in_place, std::in_place_type<T>, std::move(value));
+}
+
 std::optional<PrefsStore::Value> ValueOf(sqlite3_stmt* statement, int typeColumn) {
     int valueColumn = typeColumn + 1;
     switch (sqlite3_column_int(statement, typeColumn)) {
         case kTypeInt: {
             sqlite3_int64 value = sqlite3_column_int64(statement, valueColumn);
             if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return {};
-            return PrefsStore::Value(static_cast<int>(value));
+            return Holding(static_cast<int>(value));
         }
         case kTypeFloat:
             // SQLite stores a NaN as NULL; NULL under a float row can only have come from one.
             if (sqlite3_column_type(statement, valueColumn) == SQLITE_NULL)
-                return PrefsStore::Value(std::numeric_limits<float>::quiet_NaN());
-            return PrefsStore::Value(static_cast<float>(sqlite3_column_double(statement, valueColumn)));
+                return Holding(std::numeric_limits<float>::quiet_NaN());
+            return Holding(static_cast<float>(sqlite3_column_double(statement, valueColumn)));
         case kTypeString:
-            return PrefsStore::Value(Text(statement, valueColumn));
+            return Holding(Text(statement, valueColumn));
         default:
             return {};
     }

@@ -91,8 +91,9 @@ void World::ActivateComponent(Component& c) {
     }
     if (!c.IsAlive() || !c.gameObject_->activeInHierarchy_ || !c.enabled_ || c.dispatched_) return;
     c.dispatched_ = true;
-    AddToFrameList(c);
-    if (!c.started_ && !c.pendingStart_) {
+    // Frame passes only see started components, so they need no check of their own.
+    if (c.started_) AddToFrameList(c);
+    else if (!c.pendingStart_) {
         c.pendingStart_ = true;
         pendingStarts_.emplace_back(&c);
     }
@@ -137,7 +138,7 @@ void World::RunPass(Hook hook, const char* name) {
     const size_t count = frameList_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = frameList_[i];
-        if (c && c->started_) Guard(*c, name, [&] { (c->*hook)(); });
+        if (c) Guard(*c, name, [&] { (c->*hook)(); });
     }
     --passDepth_;
     CompactFrameList();
@@ -154,6 +155,7 @@ void World::RunStarts() {
             if (c->started_ || !c->dispatched_) continue;
             c->started_ = true;
             Guard(*c, "Start", [&] { c->Start(); });
+            if (c->IsAlive() && c->dispatched_ && c->frameIndex_ < 0) AddToFrameList(*c);
         }
     }
 }
@@ -163,21 +165,15 @@ void World::RunUpdate() { RunPass(&Component::Update, "Update"); }
 void World::RunLateUpdate() { RunPass(&Component::LateUpdate, "LateUpdate"); }
 
 void World::BroadcastApplicationPause(bool paused) {
-    ++passDepth_;
-    const size_t count = frameList_.size();
-    for (size_t i = 0; i < count; ++i)
-        if (Component* c = frameList_[i]) Guard(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
-    --passDepth_;
-    CompactFrameList();
+    for (GameObject* object : SceneObjects())
+        ForEachActiveComponent(*object, [&](Component& c) {
+            Guard(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); });
+        });
 }
 
 void World::BroadcastApplicationQuit() {
-    ++passDepth_;
-    const size_t count = frameList_.size();
-    for (size_t i = 0; i < count; ++i)
-        if (Component* c = frameList_[i]) Guard(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
-    --passDepth_;
-    CompactFrameList();
+    for (GameObject* object : SceneObjects())
+        ForEachActiveComponent(*object, [&](Component& c) { Guard(c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); }); });
 }
 
 void World::ForEachActiveComponent(GameObject& object, const std::function<void(Component&)>& fn) {

@@ -13,11 +13,13 @@
 //             A double is first taken to 15 significant digits and a float to 7, then rounded to the
 //             format's digits with halves away from zero: "0" of 2.5 is "3", "0.00" of 1.005f is "1.01".
 //             Every other character is copied. "#,###.##" of 0 is "" and of 0.5 is ".5", as in .NET.
-//   "G" without precision writes the shortest text that reads back as the same float or double,
-//   switching to "1E+30" style when the exponent reaches 15 digits for doubles (7 for floats) or
-//   falls below -5: 0.1 -> "0.1", 2 -> "2", 1e30 -> "1E+30", 1e-5 -> "1E-05".
+//   "G" without precision writes the shortest text that reads back as the same float or double, in
+//   "1E+30" style once the integer part would need more than 15 digits (7 for a float; more when the
+//   shortest digits are longer) or the value is below 1E-04: 0.1 -> "0.1", 2 -> "2", 1e15 -> "1E+15",
+//   123456789012345 -> "123456789012345", 1e30 -> "1E+30", 1e-5 -> "1E-05", 1e7f -> "1E+07".
 //   NaN and the infinities print "NaN", "Infinity" and "-Infinity" under every format.
-//   A floating value that is negative keeps its '-' even when it rounds to zero ("-0.00"), as .NET does.
+//   Zero has no sign: -0.0 prints "0", and -0.001 under "0.00" prints "0.00" (as the .NET Framework
+//   runtime of the engine does; later .NET versions print "-0.00").
 //
 // A format that cannot apply (an unknown standard letter, "D" or "X" of a floating value, a precision
 // above 999) throws std::invalid_argument naming the format.
@@ -101,7 +103,10 @@ std::string Format(std::string_view pattern, const std::vector<FormatArg>& args)
 
 template <typename... Args>
 std::string Format(std::string_view pattern, const Args&... args) {
-    return Format(pattern, std::vector<FormatArg>{FormatArg(args)...});
+    std::vector<FormatArg> list;  // built in place: an initializer list would copy every argument
+    list.reserve(sizeof...(Args));
+    (list.emplace_back(args), ...);
+    return Format(pattern, list);
 }
 
 }  // namespace engine

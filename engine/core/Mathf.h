@@ -18,7 +18,8 @@ struct Mathf {
     static constexpr float NegativeInfinity = -std::numeric_limits<float>::infinity();
 
     static float Abs(float f) { return std::fabs(f); }
-    static int Abs(int v) { return v < 0 ? -v : v; }
+    // The most negative int has no positive counterpart and comes back unchanged.
+    static int Abs(int v) { return v < 0 ? static_cast<int>(0u - static_cast<unsigned>(v)) : v; }
     static float Min(float a, float b) { return a < b ? a : b; }
     static float Max(float a, float b) { return a > b ? a : b; }
     static int Min(int a, int b) { return a < b ? a : b; }

@@ -10,7 +10,7 @@
 namespace engine {
 
 struct Matrix4x4 {
-    float m[16] = {};
+    float m[16] = {};  // a default matrix is all zeros, as in the engine; start from identity to build one
 
     static const Matrix4x4 zero, identity;
 

@@ -17,9 +17,9 @@ namespace engine {
 namespace {
 
 // value = 0.d1 d2 d3 ... x 10^scale; digits carry no leading or trailing zeros and are empty for zero.
+// Zero is never negative: -0.0, and a negative value that rounds away to nothing, print without a sign.
 struct Number {
     bool negative = false;
-    bool floating = false;  // a floating zero keeps its sign ("-0.00"); an integer zero never has one
     std::string digits;
     int scale = 0;
 };
@@ -50,7 +50,6 @@ Number FromMagnitude(unsigned long long magnitude, bool negative) {
 Number FromScientific(const char* text, const char* end, bool negative) {
     Number n;
     n.negative = negative;
-    n.floating = true;
     const char* p = text;
     for (; p < end && *p != 'e'; ++p) {
         if (*p != '.') n.digits += *p;
@@ -62,11 +61,7 @@ Number FromScientific(const char* text, const char* end, bool negative) {
         std::from_chars(p, end, exponent);
     }
     size_t lead = n.digits.find_first_not_of('0');
-    if (lead == std::string::npos) {
-        n.digits.clear();
-        n.scale = 0;
-        return n;
-    }
+    if (lead == std::string::npos) return Number{};
     n.digits.erase(0, lead);
     n.scale = exponent + 1 - static_cast<int>(lead);
     StripTrailingZeros(n);
@@ -91,9 +86,8 @@ Number ShortestDigits(T magnitude, bool negative) {
 // Every digit of the binary value, so that standard formats can round it exactly.
 Number ExactDigits(double magnitude, bool negative) {
     Number n;
-    n.negative = negative;
-    n.floating = true;
     if (magnitude == 0.0) return n;
+    n.negative = negative;
     // magnitude = mantissa * 2^exponent with an odd mantissa: it has -exponent decimal places.
     int binaryExponent = 0;
     double fraction = std::frexp(magnitude, &binaryExponent);
@@ -141,7 +135,7 @@ void RoundNumber(Number& n, int pos) {
         while (i > 0 && d[static_cast<size_t>(i - 1)] == '0') --i;
     }
     if (i == 0) {
-        if (!n.floating) n.negative = false;
+        n.negative = false;
         n.scale = 0;
     }
     d.resize(static_cast<size_t>(i));
@@ -399,7 +393,7 @@ std::string CustomFormat(Number number, std::string_view format) {
                 }
             }
         } else {
-            if (!number.floating) number.negative = false;
+            number.negative = false;
             number.scale = 0;
         }
         break;

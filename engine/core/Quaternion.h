@@ -10,6 +10,7 @@
 
 namespace engine {
 
+// A default-constructed quaternion is the identity rotation (never the unusable all-zero value).
 struct Quaternion {
     float x = 0.0f;
     float y = 0.0f;

@@ -52,15 +52,15 @@ INSTANTIATE_TEST_SUITE_P(
                     // Sections: positive; negative (no sign added); zero.
                     DoubleCase{-5.0, "0;(0);zero", "(5)"}, DoubleCase{0.0, "0;(0);zero", "zero"},
                     DoubleCase{5.0, "0;(0);zero", "5"}, DoubleCase{0.001, "0.0;-0.0;nil", "nil"},
-                    // A negative value keeps its sign when it rounds to zero, but never as a lone "-".
-                    DoubleCase{-0.001, "0.00", "-0.00"}, DoubleCase{-0.001, "#.##", ""},
+                    // A negative value that rounds to zero loses its sign; it never prints a lone "-".
+                    DoubleCase{-0.001, "0.00", "0.00"}, DoubleCase{-0.0, "0.0", "0.0"}, DoubleCase{-0.001, "#.##", ""},
                     DoubleCase{-0.5, "0.0", "-0.5"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Standard, DoubleFormat,
     testing::Values(DoubleCase{1.005, "F2", "1.00"},  // exact value 1.00499999999999989...
-                    DoubleCase{0.125, "F2", "0.13"}, DoubleCase{2.5, "F0", "3"}, DoubleCase{3.14159, "F", "3.14"},
-                    DoubleCase{-0.001, "F2", "-0.00"}, DoubleCase{1234567.891, "N2", "1,234,567.89"},
+                    DoubleCase{0.125, "F2", "0.13"}, DoubleCase{2.5, "F0", "3"}, DoubleCase{-0.5, "F0", "-1"}, DoubleCase{3.14159, "F", "3.14"},
+                    DoubleCase{-0.001, "F2", "0.00"}, DoubleCase{1234567.891, "N2", "1,234,567.89"},
                     DoubleCase{1234.5, "N0", "1,235"}, DoubleCase{-1234.0, "N0", "-1,234"},
                     DoubleCase{0.5, "N", "0.50"}, DoubleCase{12345.678, "E2", "1.23E+004"},
                     DoubleCase{0.0, "E", "0.000000E+000"}, DoubleCase{1234.5, "G3", "1.23E+03"},
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DoubleCase{0.1, "", "0.1"}, DoubleCase{2.0, "G", "2"}, DoubleCase{1e30, "", "1E+30"},
                     DoubleCase{1e15, "", "1E+15"}, DoubleCase{123456789012345.0, "", "123456789012345"},
                     DoubleCase{1e-5, "", "1E-05"}, DoubleCase{0.0001, "", "0.0001"},
-                    DoubleCase{0.1 + 0.2, "R", "0.30000000000000004"}, DoubleCase{-0.0, "", "-0"},
+                    DoubleCase{0.1 + 0.2, "R", "0.30000000000000004"}, DoubleCase{-0.0, "", "0"},
                     DoubleCase{-12.5, "", "-12.5"}, DoubleCase{1.5e-7, "g", "1.5e-07"},
                     DoubleCase{std::numeric_limits<double>::quiet_NaN(), "0.00", "NaN"},
                     DoubleCase{std::numeric_limits<double>::infinity(), "", "Infinity"},

@@ -29,6 +29,11 @@ TEST(Mathf, IntConversionsSaturateInsteadOfOverflowing) {
     EXPECT_EQ(Mathf::RoundToInt(NAN), 0);
 }
 
+TEST(Mathf, AbsOfTheMostNegativeIntIsDefined) {
+    EXPECT_EQ(Mathf::Abs(-5), 5);
+    EXPECT_EQ(Mathf::Abs(INT_MIN), INT_MIN);
+}
+
 TEST(Mathf, SignOfZeroIsOne) {
     EXPECT_EQ(Mathf::Sign(0.0f), 1.0f);
     EXPECT_EQ(Mathf::Sign(-0.0f), 1.0f);

@@ -122,6 +122,7 @@ TEST(Vector3, TextFormHasTwoDecimalsByDefault) {
     EXPECT_EQ(Vector3(1, -2.5f, 0.125f).ToString(), "(1.00, -2.50, 0.13)");
     EXPECT_EQ(Vector2(4.01f, 0).ToString(), "(4.01, 0.00)");
     EXPECT_EQ(Vector3(1, 2, 3).ToString("0"), "(1, 2, 3)");
+    EXPECT_EQ((-Vector3::zero).ToString(), "(0.00, 0.00, 0.00)");  // negative zero prints as zero
 }
 
 }  // namespace

@@ -1,0 +1,5 @@
+#pragma once
+namespace engine {
+// Adds the path components to the type registry for scene files.
+void RegisterPathTypes();
+}

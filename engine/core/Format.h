@@ -8,7 +8,7 @@
 //             an empty format is "G". F, N, E and G with a precision round the exact binary value,
 //             halves away from zero.
 //   custom    '0' (digit or zero), '#' (digit if significant), '.', ',' (groups; before the point or
-//             at the end it divides by 1000), '%' (times 100), "E+0"/"e-00" (exponent), '\' escape,
+//             at the end it divides by 1000), '%' (times 100), '‰' (times 1000), "E+0"/"e-00" (exponent), '\' escape,
 //             '...' and "..." literals, and up to three ';' sections (positive; negative; zero).
 //             A double is first taken to 15 significant digits and a float to 7, then rounded to the
 //             format's digits with halves away from zero: "0" of 2.5 is "3", "0.00" of 1.005f is "1.01".

@@ -5,6 +5,7 @@
 #include "engine/loop/Runtime.h"
 #include "engine/path/PathCreator.h"
 #include "engine/path/Register.h"
+#include "engine/scene/FieldsJson.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
@@ -91,6 +92,19 @@ TEST_F(PathCreatorTest, InvalidPointsReadAsTheObjectsPositionWithOneError) {
     // Fixed points build a real path again.
     path->SetPoints({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, false);
     EXPECT_NEAR(path->length(), 3.0f, 1e-3f);
+}
+
+TEST_F(PathCreatorTest, FieldsAsASceneFileSetsThem) {
+    auto* path = GameObject::Create("Road")->AddComponent<PathCreator>();
+    ApplyFields(*path, {{"_points", {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}}},
+                        {"_isClosed", false},
+                        {"_autoControlPoints", true},
+                        {"_vertexSpacing", 0.05}});
+    EXPECT_EQ(path->points().size(), 3u);
+    EXPECT_EQ(path->vertexSpacing(), 0.05f);
+    ExpectNear(path->GetPointAtDistance(0), {0, 0, 0});
+    ExpectNear(path->GetPointAtDistance(100, EndOfPathInstruction::Stop), {10, 0, 10});
+    EXPECT_NEAR(path->GetClosestDistanceAlongPath({0, 0, 10}), path->length() / 2, 0.05f);
 }
 
 TEST_F(PathCreatorTest, ClonesCarryThePoints) {

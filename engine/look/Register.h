@@ -1,0 +1,5 @@
+#pragma once
+namespace engine {
+// Adds the renderer types (Material, MeshRenderer, ParticleSystemRenderer) to the type registry.
+void RegisterLookTypes();
+}

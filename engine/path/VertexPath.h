@@ -32,6 +32,7 @@ public:
     // Distance along the path of each vertex, from 0 to length().
     const std::vector<float>& distances() const { return distances_; }
 
+    // Queries take the end rule Loop unless told otherwise; a follower that must halt at the end passes Stop.
     Vector3 GetPointAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
     // The path's own direction of travel at that point (unit length); Reverse does not flip it.
     Vector3 GetDirectionAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;

@@ -22,11 +22,11 @@ public:
     // An empty handle: inactive, and calls on it do nothing.
     Tween() = default;
 
-    // Moves the target's world position to endValue in `numJumps` hops: the straight-line motion is
-    // eased over the whole duration, and each hop adds a parabola on top of it that peaks jumpPower
-    // above the line halfway through the hop. With snapping every coordinate is rounded to a whole
-    // unit. Bad arguments (no target, numJumps < 1, a negative or non-finite duration or value) are
-    // logged as an error and give an empty handle.
+    // Moves the target's world position, from where it stands now, to endValue in `numJumps` hops:
+    // the straight-line motion is eased over the whole duration, and each hop adds a parabola on top
+    // of it that peaks jumpPower above the line halfway through the hop. With snapping every
+    // coordinate is rounded to a whole unit. Bad arguments (no target, numJumps < 1, a negative or
+    // non-finite duration or value) are logged as an error and give an empty handle.
     static Tween Jump(Transform* target, const Vector3& endValue, float jumpPower, int numJumps, float duration,
                       bool snapping = false);
 

@@ -115,6 +115,13 @@ TEST(VertexPathTest, VerticesAreEvenlySpacedAlongTheCurve) {
         EXPECT_NEAR(path.distances()[i] - path.distances()[i - 1], 0.05f, 1e-6f);
 }
 
+TEST(VertexPathTest, TooFineASpacingIsWidenedToTheVertexLimit) {
+    VertexPath path(BezierPath({{0, 0, 0}, {300, 0, 0}, {700, 0, 0}, {1000, 0, 0}}, false), 0.0005f);
+    EXPECT_LE(path.NumPoints(), VertexPath::kMaxVertices);
+    EXPECT_NEAR(path.length(), 1000.0f, 0.01f);
+    EXPECT_NEAR(path.GetPointAtDistance(612.5f).x, 612.5f, 0.01f);
+}
+
 TEST(VertexPathTest, RejectsASpacingThatIsNotPositive) {
     for (float spacing : {0.0f, -1.0f, NAN, INFINITY}) EXPECT_THROW(VertexPath(StraightLine(), spacing), std::invalid_argument);
 }

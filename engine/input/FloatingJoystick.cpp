@@ -16,8 +16,9 @@ void FloatingJoystick::Fields(FieldVisitor& v) {
 
 void FloatingJoystick::Awake() {
     if (_radius > 0.0f && std::isfinite(_radius)) return;
-    Debug::LogError("FloatingJoystick on '" + gameObject()->name + "': _radius must be a positive number of pixels, got " +
-                    std::to_string(_radius) + "; using " + std::to_string(kDefaultRadius));
+    Debug::LogError("FloatingJoystick on '" + gameObject()->name +
+                    "': _radius must be a positive number of pixels, got " + std::to_string(_radius) + "; using " +
+                    std::to_string(kDefaultRadius));
     _radius = kDefaultRadius;
 }
 

@@ -14,7 +14,8 @@ Joystick::Joystick(float radius) : radius_(kDefaultRadius) { SetRadius(radius); 
 
 void Joystick::SetRadius(float radius) {
     if (!(radius > 0.0f) || !std::isfinite(radius))
-        throw std::invalid_argument("joystick radius must be a positive number of pixels, got " + std::to_string(radius));
+        throw std::invalid_argument("joystick radius must be a positive number of pixels, got " +
+                                    std::to_string(radius));
     radius_ = radius;
 }
 
@@ -42,8 +43,10 @@ void Joystick::AimAt(float x, float y) {
 Vector2 Joystick::Update(const std::function<bool(KeyCode)>& isKeyHeld) {
     if (pointerHeld_ || !isKeyHeld) return direction_;
     auto held = [&](KeyCode arrow, KeyCode letter) { return isKeyHeld(arrow) || (letterKeys && isKeyHeld(letter)); };
-    const float x = (held(KeyCode::RightArrow, KeyCode::D) ? 1.0f : 0.0f) - (held(KeyCode::LeftArrow, KeyCode::A) ? 1.0f : 0.0f);
-    const float y = (held(KeyCode::UpArrow, KeyCode::W) ? 1.0f : 0.0f) - (held(KeyCode::DownArrow, KeyCode::S) ? 1.0f : 0.0f);
+    const float x =
+        (held(KeyCode::RightArrow, KeyCode::D) ? 1.0f : 0.0f) - (held(KeyCode::LeftArrow, KeyCode::A) ? 1.0f : 0.0f);
+    const float y =
+        (held(KeyCode::UpArrow, KeyCode::W) ? 1.0f : 0.0f) - (held(KeyCode::DownArrow, KeyCode::S) ? 1.0f : 0.0f);
     direction_ = Vector2(x, y).normalized();
     return direction_;
 }

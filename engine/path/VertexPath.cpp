@@ -73,7 +73,8 @@ VertexPath::VertexPath(const BezierPath& bezier, float spacing) : isClosed_(bezi
     const size_t n = vertices_.size();
     for (size_t i = 0; i < n; ++i) {
         Vector3 t = tangents_[i].normalized();
-        if (t == Vector3::zero && n > 1) t = (vertices_[std::min(i + 1, n - 1)] - vertices_[i == 0 ? 0 : i - 1]).normalized();
+        if (t == Vector3::zero && n > 1)
+            t = (vertices_[std::min(i + 1, n - 1)] - vertices_[i == 0 ? 0 : i - 1]).normalized();
         tangents_[i] = t;
     }
 }

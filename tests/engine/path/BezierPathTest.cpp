@@ -11,14 +11,10 @@ namespace {
 
 // A straight line from (0,0,0) to (10,0,0) with its control points on the anchors, so the curve's own
 // parameter runs unevenly along it: only spacing by length gives evenly placed points.
-BezierPath StraightLine() {
-    return BezierPath({{0, 0, 0}, {0, 0, 0}, {10, 0, 0}, {10, 0, 0}}, false);
-}
+BezierPath StraightLine() { return BezierPath({{0, 0, 0}, {0, 0, 0}, {10, 0, 0}, {10, 0, 0}}, false); }
 
 // The parabola y = x^2 for x in [0, 1]: the quadratic curve (0,0) (0.5,0) (1,1) raised to a cubic.
-BezierPath Parabola() {
-    return BezierPath({{0, 0, 0}, {1.0f / 3, 0, 0}, {2.0f / 3, 1.0f / 3, 0}, {1, 1, 0}}, false);
-}
+BezierPath Parabola() { return BezierPath({{0, 0, 0}, {1.0f / 3, 0, 0}, {2.0f / 3, 1.0f / 3, 0}, {1, 1, 0}}, false); }
 
 // Arc length of y = x^2 from 0 to x.
 double ParabolaArc(double x) { return x * std::sqrt(1 + 4 * x * x) / 2 + std::asinh(2 * x) / 4; }
@@ -123,7 +119,8 @@ TEST(VertexPathTest, TooFineASpacingIsWidenedToTheVertexLimit) {
 }
 
 TEST(VertexPathTest, RejectsASpacingThatIsNotPositive) {
-    for (float spacing : {0.0f, -1.0f, NAN, INFINITY}) EXPECT_THROW(VertexPath(StraightLine(), spacing), std::invalid_argument);
+    for (float spacing : {0.0f, -1.0f, NAN, INFINITY})
+        EXPECT_THROW(VertexPath(StraightLine(), spacing), std::invalid_argument);
 }
 
 TEST(VertexPathTest, PointAtDistanceWithEachEndRule) {
@@ -136,10 +133,10 @@ TEST(VertexPathTest, PointAtDistanceWithEachEndRule) {
     const auto Stop = EndOfPathInstruction::Stop, Loop = EndOfPathInstruction::Loop,
                Reverse = EndOfPathInstruction::Reverse;
     const Case cases[] = {
-        {0, Stop, 0},      {2.5f, Stop, 2.5f},  {4.0f, Stop, 4},     {10, Stop, 10},       {10.05f, Stop, 10},
-        {250, Stop, 10},   {-3, Stop, 0},       {INFINITY, Stop, 10}, {NAN, Stop, 0},      {12, Loop, 2},
-        {-1, Loop, 9},     {25, Loop, 5},       {12, Reverse, 8},    {21, Reverse, 1},     {-2, Reverse, 2},
-        {7.33f, Loop, 7.33f},
+        {0, Stop, 0},       {2.5f, Stop, 2.5f}, {4.0f, Stop, 4},  {10, Stop, 10},
+        {10.05f, Stop, 10}, {250, Stop, 10},    {-3, Stop, 0},    {INFINITY, Stop, 10},
+        {NAN, Stop, 0},     {12, Loop, 2},      {-1, Loop, 9},    {25, Loop, 5},
+        {12, Reverse, 8},   {21, Reverse, 1},   {-2, Reverse, 2}, {7.33f, Loop, 7.33f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.distance << " rule " << static_cast<int>(c.end));
@@ -180,10 +177,10 @@ TEST(VertexPathTest, ClosestPointAndItsDistanceAlongThePath) {
         float expectedDistance;
     };
     const Case cases[] = {
-        {{3, 0, 5}, {3, 0, 0}, 3},         // beside the first leg
-        {{-4, 2, 0}, {0, 0, 0}, 0},        // before the start
-        {{12, 0, 2}, {10, 0, 2}, 12},      // beside the second leg
-        {{10, 0, 9}, {10, 0, 5}, 15},      // past the end
+        {{3, 0, 5}, {3, 0, 0}, 3},     // beside the first leg
+        {{-4, 2, 0}, {0, 0, 0}, 0},    // before the start
+        {{12, 0, 2}, {10, 0, 2}, 12},  // beside the second leg
+        {{10, 0, 9}, {10, 0, 5}, 15},  // past the end
         {{6, 0, -1}, {6, 0, 0}, 6},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,94 @@
+#pragma once
+// The one Box2D world of the process and what keeps it in step with the scene: bodies and fixtures
+// built from the components, transforms carried in before a step and written back after it, and the
+// trigger hooks. Internal to the physics library; game code uses Rigidbody, the colliders and Physics.
+//
+// The floor maps onto Box2D's plane as world X -> x and world Z -> y. A turn about Y by `yaw` radians
+// (from +Z toward +X) is a Box2D angle of -yaw.
+#include <box2d/box2d.h>
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/physics/Footprint.h"
+#include "engine/physics/TriggerPairs.h"
+
+namespace engine {
+
+class Collider;
+class GameObject;
+class Rigidbody;
+class Transform;
+
+class PhysicsWorld final : private b2ContactFilter, private b2ContactListener {
+public:
+    static PhysicsWorld& Get();
+
+    // Component lifecycle.
+    void AddCollider(Collider& collider);
+    // Leaves the world and tells the colliders it overlapped at once (see Collider.h).
+    void RemoveCollider(Collider& collider);
+    // Leaves without any hook: for destructors, where no game code may run.
+    void ForgetCollider(Collider& collider);
+    void AddBody(Rigidbody& body);
+    void RemoveBody(Rigidbody& body);
+
+    // One physics step of `dt` seconds: scene into the world, simulate, world into the scene, hooks.
+    void Step(float dt);
+    // Scene into the world without simulating, for queries between steps.
+    void SyncForQuery();
+
+    // The nearest registered body on the collider's object or its parents.
+    Rigidbody* AttachedBodyOf(const Collider& collider) const;
+    static Collider* ColliderOf(const b2Fixture* fixture) {
+        return reinterpret_cast<Collider*>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer);
+    }
+
+    b2World& world() { return world_; }
+    int bodyCount() const { return world_.GetBodyCount(); }
+    size_t colliderCount() const { return colliders_.size(); }
+    size_t triggerPairCount() const { return triggers_.size(); }
+
+private:
+    PhysicsWorld();
+
+    // b2ContactFilter / b2ContactListener.
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+    void BeginContact(b2Contact* contact) override;
+    void EndContact(b2Contact* contact) override;
+
+    void EnsureRegistered();
+    void Sync(bool purgeDeparted);
+    void PurgeDeparted();
+    void SyncBody(Rigidbody& body);
+    void ApplySettings(Rigidbody& body);
+    void ApplyMass(Rigidbody& body);
+    void SyncCollider(Collider& collider);
+    int LayerOf(Collider& collider);
+    void BuildFixtures(Collider& collider, b2Body& body, const Footprint& local);
+    void ClearFixtures(Collider& collider);
+    void Leave(Collider& collider, bool tellOthers);
+    void RefilterIfMatrixChanged();
+    void PrepareMove(Rigidbody& body, float dt);
+    void FinishMove(Rigidbody& body);
+
+    b2World world_;
+    bool registered_ = false;
+    std::vector<Collider*> colliders_;
+    std::vector<Rigidbody*> bodies_;
+    std::unordered_map<const GameObject*, Rigidbody*> bodyByObject_;
+    TriggerPairs triggers_;
+    std::array<uint32_t, 32> lastMatrix_{};
+
+    // Per body, for the step in progress.
+    struct StepState {
+        b2Vec2 start, velocity;
+        float angle = 0.0f, angularVelocity = 0.0f, requested = 0.0f;
+        bool moved = false, turned = false;
+    };
+    std::vector<StepState> stepStates_;
+};
+
+}  // namespace engine

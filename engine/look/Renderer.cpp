@@ -1,5 +1,7 @@
 #include "engine/look/Renderer.h"
 
+#include "engine/scene/GameObject.h"
+
 namespace engine {
 
 Renderer::~Renderer() = default;

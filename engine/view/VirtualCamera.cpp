@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/scene/GameObject.h"
+
 namespace engine {
 
 namespace {

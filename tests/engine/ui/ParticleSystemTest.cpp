@@ -1,0 +1,171 @@
+#include "UiTestSupport.h"
+#include "engine/ui/ParticleSystem.h"
+
+namespace engine::test {
+
+// A system emitting 10 particles a second that live 5 seconds, made inactive so each case sets it up
+// before it plays.
+class Particles : public UiTest {
+protected:
+    ParticleSystem* system = nullptr;
+    void SetUp() override {
+        UiTest::SetUp();
+        GameObject* object = GameObject::Create("Effect");
+        object->SetActive(false);
+        system = object->AddComponent<ParticleSystem>();
+        system->emission.rateOverTime = 10.0f;
+        system->main.startLifetime = 5.0f;
+        system->main.duration = 5.0f;
+    }
+    void Start() { system->gameObject()->SetActive(true); }
+};
+
+TEST_F(Particles, EmitsAtItsRateUpToItsMaximum) {
+    system->main.maxParticles = 15;
+    Start();
+    EXPECT_TRUE(system->isPlaying()) << "plays on awake";
+    Frames(10);
+    EXPECT_EQ(system->particleCount(), 10);
+    Frames(10);
+    EXPECT_EQ(system->particleCount(), 15);
+    EXPECT_NEAR(system->time(), 2.0f, 0.001f);
+}
+
+TEST_F(Particles, NonLoopingRunEndsWhenTheLastParticleDies) {
+    system->main.loop = false;
+    system->main.duration = 1.0f;
+    system->main.startLifetime = 0.5f;
+    Start();
+    Frames(10);
+    EXPECT_FALSE(system->isEmitting()) << "the run is over";
+    EXPECT_TRUE(system->isPlaying()) << "its particles still live";
+    EXPECT_GT(system->particleCount(), 0);
+    Frames(6);
+    EXPECT_EQ(system->particleCount(), 0);
+    EXPECT_FALSE(system->isPlaying());
+    EXPECT_TRUE(system->isStopped());
+    system->Play();
+    EXPECT_TRUE(system->isPlaying()) << "plays again from the start";
+    EXPECT_EQ(system->time(), 0.0f);
+}
+
+TEST_F(Particles, BurstsGoOffOnTimeEveryCycle) {
+    system->emission.rateOverTime = 0.0f;
+    system->main.duration = 1.0f;
+    system->main.startLifetime = 10.0f;
+    system->emission.bursts = {{0.0f, 30}, {0.5f, 5}};
+    Start();
+    EXPECT_EQ(system->particleCount(), 30) << "the burst at 0 goes off on Play";
+    Frames(5);
+    EXPECT_EQ(system->particleCount(), 35);
+    Frames(5);
+    EXPECT_EQ(system->particleCount(), 65) << "the next cycle starts with its burst";
+}
+
+TEST_F(Particles, StopEndsEmissionAndClearEmpties) {
+    Start();
+    Frames(10);
+    system->Stop();
+    Frames(10);
+    EXPECT_EQ(system->particleCount(), 10) << "no new particles; the old ones live on";
+    EXPECT_TRUE(system->isPlaying());
+    system->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+    EXPECT_EQ(system->particleCount(), 0);
+    EXPECT_TRUE(system->isStopped());
+    system->Emit(5);
+    EXPECT_EQ(system->particleCount(), 5);
+    EXPECT_TRUE(system->isPlaying()) << "emitted particles play out";
+    Frames(51);
+    EXPECT_TRUE(system->isStopped());
+}
+
+TEST_F(Particles, PauseHoldsAndPlayResumes) {
+    Start();
+    Frames(5);
+    system->Pause();
+    Frames(5);
+    EXPECT_EQ(system->particleCount(), 5);
+    EXPECT_TRUE(system->isPaused());
+    EXPECT_FALSE(system->isPlaying());
+    system->Play();
+    Frames(5);
+    EXPECT_EQ(system->particleCount(), 10);
+}
+
+TEST_F(Particles, SimulateAdvancesAtOnceAndLeavesItPaused) {
+    system->main.playOnAwake = false;
+    Start();
+    EXPECT_TRUE(system->isStopped());
+    system->Simulate(2.0f);
+    EXPECT_EQ(system->particleCount(), 20);
+    EXPECT_TRUE(system->isPaused());
+    Frames(10);
+    EXPECT_EQ(system->particleCount(), 20) << "the frame loop leaves a paused system alone";
+    system->Simulate(0.5f, true, false);
+    EXPECT_EQ(system->particleCount(), 25) << "carried on without restarting";
+    system->Simulate(0.3f);
+    EXPECT_EQ(system->particleCount(), 3) << "restarted";
+}
+
+TEST_F(Particles, DeactivationClearsAndActivationPlaysAgain) {
+    Start();
+    Frames(10);
+    system->gameObject()->SetActive(false);
+    EXPECT_EQ(system->particleCount(), 0);
+    EXPECT_TRUE(system->isStopped());
+    system->gameObject()->SetActive(true);
+    EXPECT_TRUE(system->isPlaying());
+}
+
+TEST_F(Particles, PlayReachesTheSystemsBelow) {
+    GameObject* child = GameObject::Create("Sparks");
+    child->transform()->SetParent(system->transform());
+    auto* sparks = child->AddComponent<ParticleSystem>();
+    sparks->main.playOnAwake = false;
+    system->main.playOnAwake = false;
+    Start();
+    system->Play();
+    EXPECT_TRUE(sparks->isPlaying());
+    system->Stop(false, ParticleSystemStopBehavior::StopEmittingAndClear);
+    EXPECT_TRUE(sparks->isPlaying()) << "only this one";
+    system->Play(false);
+    system->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+    EXPECT_TRUE(sparks->isStopped());
+}
+
+TEST_F(Particles, SameSeedSameParticles) {
+    system->main.simulationSpace = ParticleSystemSimulationSpace::World;
+    system->transform()->SetPosition({5, 0, 0});
+    system->main.playOnAwake = false;
+    Start();
+    system->Simulate(1.0f);
+    const std::vector<Particle> first = system->GetParticles();
+    system->randomSeed = 0;
+    system->Simulate(1.0f);
+    ASSERT_EQ(first.size(), system->GetParticles().size());
+    bool moved = false;
+    for (size_t i = 0; i < first.size(); ++i) moved = moved || first[i].position != system->GetParticles()[i].position;
+    EXPECT_TRUE(moved) << "the stream goes on; a new seed is only taken by a new system";
+    GameObject* twin = GameObject::Create("Twin");
+    twin->transform()->SetPosition({5, 0, 0});
+    auto* copy = twin->AddComponent<ParticleSystem>();
+    copy->emission.rateOverTime = 10.0f;
+    copy->main.simulationSpace = ParticleSystemSimulationSpace::World;
+    copy->Simulate(1.0f);
+    ASSERT_EQ(copy->GetParticles().size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(copy->GetParticles()[i].position, first[i].position);
+    EXPECT_GT(first.front().position.z, first.back().position.z) << "older particles flew further along +Z";
+    EXPECT_NEAR(first.back().position.x, 5.0f, 1.5f) << "born in the world near the emitter";
+}
+
+TEST_F(Particles, KeepsWorkingAfterARuntimeReset) {
+    Start();
+    Frames(2);
+    ResetRuntime();
+    auto* fresh = GameObject::Create("Again")->AddComponent<ParticleSystem>();
+    fresh->emission.rateOverTime = 10.0f;
+    Frames(10);
+    EXPECT_EQ(fresh->particleCount(), 10);
+}
+
+}  // namespace engine::test

@@ -1,0 +1,42 @@
+#include "engine/nav/NavMeshSurface.h"
+
+#include "engine/nav/NavWorld.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+void NavMeshSurface::Fields(FieldVisitor& v) {
+    Component::Fields(v);
+    v("size", size);
+    v("center", center);
+    v("agentRadius", agentRadius);
+    v("agentHeight", agentHeight);
+    v("agentMaxClimb", agentMaxClimb);
+    v("cellSize", cellSize);
+}
+
+NavFloor NavMeshSurface::WorldFloor() const {
+    const float hx = size.x * 0.5f, hz = size.z * 0.5f;
+    const Transform& t = *transform();
+    NavFloor floor;
+    floor.corners[0] = t.TransformPoint(center + Vector3(-hx, 0.0f, -hz));
+    floor.corners[1] = t.TransformPoint(center + Vector3(-hx, 0.0f, hz));
+    floor.corners[2] = t.TransformPoint(center + Vector3(hx, 0.0f, hz));
+    floor.corners[3] = t.TransformPoint(center + Vector3(hx, 0.0f, -hz));
+    return floor;
+}
+
+NavBuildSettings NavMeshSurface::BuildSettings() const {
+    NavBuildSettings s;
+    s.agentRadius = agentRadius;
+    s.agentHeight = agentHeight;
+    s.agentMaxClimb = agentMaxClimb;
+    s.cellSize = cellSize;
+    return s;
+}
+
+void NavMeshSurface::OnEnable() { NavWorld::Get().SurfaceEnabled(); }
+void NavMeshSurface::OnDisable() { NavWorld::Get().GeometryChanged(); }
+void NavMeshSurface::OnDestroy() { NavWorld::Get().SurfaceDestroyed(*this); }
+
+}  // namespace engine

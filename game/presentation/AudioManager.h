@@ -33,6 +33,8 @@ public:
     engine::AudioSource* TreatmentAudioSource() const { return _treatmentAudioSource.get(); }
     // The clip of an SFX index, or null.
     engine::AudioClip* Clip(int sfxNum) const;
+    // The clip this manager last played once on `source` (null if none yet), for the snapshot and tools.
+    engine::AudioClip* LastOneShot(const engine::AudioSource* source) const;
 
     // The resource path of an index's default clip: "Sounds/" + the constant's name in lower case.
     static std::string DefaultClipPath(int sfxNum);
@@ -47,6 +49,8 @@ private:
     engine::Ref<engine::AudioSource> _moneyAudioSource;
     engine::Ref<engine::AudioSource> _treatmentFinishAudioSource;
     engine::Ref<engine::AudioSource> _treatmentAudioSource;
+    // Last one-shot per source: money, treatment finish, treatment.
+    engine::Ref<engine::AudioClip> _lastOneShot[3];
 };
 
 }  // namespace game

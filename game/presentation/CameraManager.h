@@ -20,7 +20,6 @@ public:
     static constexpr int IDLE_PRIORITY = 1;
 
     void Fields(engine::FieldVisitor& v) override;
-    void Methods(engine::MethodTable& m) override;
     void Awake() override;
 
     // The scene camera, for screen projections and world-space canvases; null when the scene gives none.

@@ -1,0 +1,33 @@
+#include "game/presentation/IsNextObject.h"
+
+#include "engine/core/Log.h"
+#include "game/player/PlayerManager.h"
+
+namespace game {
+
+void IsNextObject::Fields(engine::FieldVisitor& v) {
+    Component::Fields(v);
+    v("_arrowControl", _arrowControl);
+}
+
+void IsNextObject::Methods(engine::MethodTable& m) {
+    Component::Methods(m);
+    m.Add("TurnOffArrow", &IsNextObject::TurnOffArrow);
+}
+
+void IsNextObject::Start() {
+    PlayerManager* player = PlayerManager::Instance();
+    if (!player) {
+        engine::Debug::LogError("IsNextObject on '" + gameObject()->name +
+                                "': no PlayerManager in the scene; the guidance target is not set");
+        return;
+    }
+    player->SetNextObject(_arrowControl.get());
+}
+
+void IsNextObject::TurnOffArrow() {
+    if (PlayerManager* player = PlayerManager::Instance()) player->SetNextObject(nullptr);
+    gameObject()->SetActive(false);
+}
+
+}  // namespace game

@@ -1,0 +1,30 @@
+#include "game/presentation/UIManager.h"
+
+#include "engine/core/Format.h"
+#include "game/player/PlayerManager.h"
+
+namespace game {
+
+void UIManager::Fields(engine::FieldVisitor& v) {
+    Component::Fields(v);
+    v("_moneyText", _moneyText);
+}
+
+void UIManager::Update() {
+    const PlayerManager* player = PlayerManager::Instance();
+    if (!player || !_moneyText) return;
+    _moneyText->SetText(MoneyString(player->TotalMoney()));
+}
+
+std::string UIManager::MoneyString(int money) {
+    if (money <= 999) return std::to_string(money);
+    if (money <= 999999) return engine::Format("{0:0.00}", static_cast<float>(money) / 1000.0f) + "K";
+    // The upper bound is tested on the float, as the display has always done: amounts just under a
+    // billion round up to it and show nothing.
+    if (static_cast<float>(money) < 1000000000.0f) {
+        return engine::Format("{0:0.00}", static_cast<float>(money) / 1000000.0f) + "M";
+    }
+    return {};
+}
+
+}  // namespace game

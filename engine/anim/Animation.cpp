@@ -60,7 +60,8 @@ void Animation::SyncStates() const {
         state.scaleKeys_ = Sorted(source.localScale);
         const std::string owner = gameObject() ? gameObject()->name : std::string("?");
         if (!(source.length > 0.0f))
-            Debug::LogWarning("Animation clip '" + source.name + "' on '" + owner + "' has no length; it ends as soon as it plays");
+            Debug::LogWarning("Animation clip '" + source.name + "' on '" + owner +
+                              "' has no length; it ends as soon as it plays");
         if (!KnownWrap(source.wrapMode))
             Debug::LogWarning("Animation clip '" + source.name + "' on '" + owner + "' has an unknown wrap mode " +
                               std::to_string(static_cast<int>(source.wrapMode)) + "; it plays once");
@@ -76,7 +77,8 @@ int Animation::FindState(const std::string& name) const {
 
 WrapMode Animation::EffectiveWrap(const AnimationState& state) const {
     WrapMode mode = state.wrapMode == WrapMode::Default ? wrapMode : state.wrapMode;
-    return mode == WrapMode::Loop || mode == WrapMode::PingPong || mode == WrapMode::ClampForever ? mode : WrapMode::Once;
+    return mode == WrapMode::Loop || mode == WrapMode::PingPong || mode == WrapMode::ClampForever ? mode
+                                                                                                  : WrapMode::Once;
 }
 
 float Animation::WrappedTime(const AnimationState& state) const {
@@ -105,7 +107,8 @@ void Animation::SamplePose(const AnimationState& state, float time) {
 bool Animation::Play(const std::string& name) {
     const int index = FindState(name);
     if (index < 0) {
-        Debug::LogWarning("The animation state " + name + " could not be played because it couldn't be found! (Animation on '" +
+        Debug::LogWarning("The animation state " + name +
+                          " could not be played because it couldn't be found! (Animation on '" +
                           (gameObject() ? gameObject()->name : std::string("?")) + "')");
         return false;
     }
@@ -124,7 +127,8 @@ bool Animation::Play(const std::string& name) {
 
 bool Animation::Play() {
     if (clip.empty()) {
-        Debug::LogWarning("Animation.Play: no default clip on '" + (gameObject() ? gameObject()->name : std::string("?")) + "'");
+        Debug::LogWarning("Animation.Play: no default clip on '" +
+                          (gameObject() ? gameObject()->name : std::string("?")) + "'");
         return false;
     }
     return Play(clip);

@@ -45,11 +45,11 @@ struct AnimationClip {
 class AnimationState {
 public:
     std::string name;
-    float length = 1.0f;      // seconds
-    float time = 0.0f;        // seconds since the clip's start; grows past the length when it loops
+    float length = 1.0f;  // seconds
+    float time = 0.0f;    // seconds since the clip's start; grows past the length when it loops
     float speed = 1.0f;
     WrapMode wrapMode = WrapMode::Default;
-    bool enabled = false;     // playing
+    bool enabled = false;  // playing
     float weight = 1.0f;
 
     float normalizedTime() const { return length > 0.0f ? time / length : 0.0f; }
@@ -57,7 +57,7 @@ public:
 
 private:
     friend class Animation;
-    bool hold_ = false;  // started since the last evaluation
+    bool hold_ = false;                            // started since the last evaluation
     std::vector<AnimationKeyframe> positionKeys_;  // sorted copies of the clip's keys
     std::vector<AnimationKeyframe> scaleKeys_;
 };

@@ -15,8 +15,10 @@ namespace engine {
 bool Animator::EnsureBound() const {
     AnimatorController* wanted = runtimeAnimatorController.get();
     AnimatorController* playing = isBound_ ? bound_.get() : nullptr;  // null once the asset is unloaded
-    if (wanted && wanted != playing) Bind(wanted);
-    else if (!wanted && (isBound_ || !layers_.empty())) Unbind();
+    if (wanted && wanted != playing)
+        Bind(wanted);
+    else if (!wanted && (isBound_ || !layers_.empty()))
+        Unbind();
     return isBound_;
 }
 
@@ -46,8 +48,10 @@ void Animator::Unbind() const {
 }
 
 void Animator::Rebind() {
-    if (AnimatorController* wanted = runtimeAnimatorController.get()) Bind(wanted);
-    else Unbind();
+    if (AnimatorController* wanted = runtimeAnimatorController.get())
+        Bind(wanted);
+    else
+        Unbind();
 }
 
 void Animator::OnEnable() {
@@ -81,8 +85,8 @@ Animator::ParameterValue* Animator::FindParameter(const std::string& name, Anima
     }
     const AnimatorParameterType actual = controller()->parameters[index].type;
     if (actual != type) {
-        Warn(std::string("Animator.") + operation + ": parameter '" + name + "' is " + ParameterTypeWithArticle(actual) +
-             ", not " + ParameterTypeWithArticle(type));
+        Warn(std::string("Animator.") + operation + ": parameter '" + name + "' is " +
+             ParameterTypeWithArticle(actual) + ", not " + ParameterTypeWithArticle(type));
         return nullptr;
     }
     return &parameters_[index];
@@ -167,13 +171,15 @@ void Animator::Play(const std::string& stateName, int layer, float normalizedTim
 
 void Animator::CrossFade(const std::string& stateName, float normalizedTransitionDuration, int layer,
                          float normalizedTimeOffset) {
-    RequestState(stateName, layer, Request{-1, StartTime(normalizedTimeOffset), Duration(normalizedTransitionDuration), false},
+    RequestState(stateName, layer,
+                 Request{-1, StartTime(normalizedTimeOffset), Duration(normalizedTransitionDuration), false},
                  "CrossFade");
 }
 
 void Animator::CrossFadeInFixedTime(const std::string& stateName, float fixedTransitionDuration, int layer,
                                     float normalizedTimeOffset) {
-    RequestState(stateName, layer, Request{-1, StartTime(normalizedTimeOffset), Duration(fixedTransitionDuration), true},
+    RequestState(stateName, layer,
+                 Request{-1, StartTime(normalizedTimeOffset), Duration(fixedTransitionDuration), true},
                  "CrossFadeInFixedTime");
 }
 
@@ -227,7 +233,8 @@ AnimatorTransitionInfo Animator::GetAnimatorTransitionInfo(int layer) const {
     info.duration = playback.transitionDuration;
     info.hasFixedDuration = playback.transitionFixed;
     info.anyState = playback.transitionAnyState;
-    info.normalizedTime = static_cast<float>(std::clamp(playback.transitionElapsed / playback.transitionDuration, 0.0, 1.0));
+    info.normalizedTime =
+        static_cast<float>(std::clamp(playback.transitionElapsed / playback.transitionDuration, 0.0, 1.0));
     return info;
 }
 
@@ -249,10 +256,13 @@ int Animator::GetLayerIndex(const std::string& layerName) const {
     return EnsureBound() ? controller()->FindLayer(layerName) : -1;
 }
 
-float Animator::GetLayerWeight(int layer) const { return ValidLayer(layer, "GetLayerWeight") ? layers_[layer].weight : 0.0f; }
+float Animator::GetLayerWeight(int layer) const {
+    return ValidLayer(layer, "GetLayerWeight") ? layers_[layer].weight : 0.0f;
+}
 
 void Animator::SetLayerWeight(int layer, float weight) {
-    if (ValidLayer(layer, "SetLayerWeight")) layers_[layer].weight = std::isfinite(weight) ? std::clamp(weight, 0.0f, 1.0f) : 0.0f;
+    if (ValidLayer(layer, "SetLayerWeight"))
+        layers_[layer].weight = std::isfinite(weight) ? std::clamp(weight, 0.0f, 1.0f) : 0.0f;
 }
 
 std::string Animator::Describe() const {

@@ -107,22 +107,22 @@ private:
     };
     struct StatePlayback {
         int state = -1;
-        double time = 0.0;          // seconds of state time since normalized time 0
-        double windowStart = 0.0;   // time before the last advance
-        bool advanced = false;      // advanced in the evaluation under way
+        double time = 0.0;         // seconds of state time since normalized time 0
+        double windowStart = 0.0;  // time before the last advance
+        bool advanced = false;     // advanced in the evaluation under way
         bool windowInclusive = false;
-        bool atEntry = true;        // not advanced since it was entered
-        bool hold = false;          // entered between evaluations: shows its start time once
+        bool atEntry = true;  // not advanced since it was entered
+        bool hold = false;    // entered between evaluations: shows its start time once
     };
     struct Request {
         int state = -1;
         float normalizedTime = 0.0f;
-        float duration = 0.0f;      // 0: switch at once
+        float duration = 0.0f;  // 0: switch at once
         bool fixedDuration = true;
     };
     struct LayerPlayback {
         StatePlayback current;
-        StatePlayback next;         // next.state >= 0 while a transition runs
+        StatePlayback next;  // next.state >= 0 while a transition runs
         double transitionElapsed = 0.0;
         float transitionDuration = 0.0f;
         bool transitionFixed = true;

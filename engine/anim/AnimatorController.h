@@ -14,8 +14,8 @@ namespace engine {
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
 enum class AnimatorConditionMode { Greater, Less, Equals, NotEquals, If, IfNot };
 
-const char* ParameterTypeName(AnimatorParameterType type);           // "int"
-const char* ParameterTypeWithArticle(AnimatorParameterType type);    // "an int"
+const char* ParameterTypeName(AnimatorParameterType type);         // "int"
+const char* ParameterTypeWithArticle(AnimatorParameterType type);  // "an int"
 
 struct AnimatorParameter {
     std::string name;
@@ -35,10 +35,10 @@ struct AnimatorTransition {
     int destination = -1;  // state index in the same layer
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 1.0f;          // normalized time of the source state
-    float duration = 0.0f;          // seconds, or a fraction of the source state when not fixed
+    float exitTime = 1.0f;  // normalized time of the source state
+    float duration = 0.0f;  // seconds, or a fraction of the source state when not fixed
     bool hasFixedDuration = true;
-    float offset = 0.0f;            // normalized time the destination starts at
+    float offset = 0.0f;              // normalized time the destination starts at
     bool canTransitionToSelf = true;  // Any State transitions only
 };
 
@@ -54,13 +54,13 @@ struct AnimatorState {
     std::string fullPath;  // "<layer>.<state>"
     int shortNameHash = 0;
     int fullPathHash = 0;
-    float length = 1.0f;   // seconds at speed 1
+    float length = 1.0f;  // seconds at speed 1
     bool loop = false;
     float speed = 1.0f;
     int speedParameter = -1;  // a float parameter multiplying `speed`, or -1
     bool rootMotion = false;
-    Vector3 rootVelocity;  // metres per second of state time, in the animated object's own axes
-    std::vector<AnimatorEvent> events;  // ordered by time
+    Vector3 rootVelocity;                         // metres per second of state time, in the animated object's own axes
+    std::vector<AnimatorEvent> events;            // ordered by time
     std::vector<AnimatorTransition> transitions;  // checked in this order
 };
 

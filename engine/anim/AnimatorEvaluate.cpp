@@ -12,7 +12,9 @@ namespace {
 // A huge step over a short looping state fires at most this many cycles of its events.
 constexpr double kMaxEventCycles = 100.0;
 
-bool InWindow(double x, double low, double high, bool inclusive) { return (inclusive ? x >= low : x > low) && x <= high; }
+bool InWindow(double x, double low, double high, bool inclusive) {
+    return (inclusive ? x >= low : x > low) && x <= high;
+}
 }  // namespace
 
 void Animator::Evaluate(float deltaTime) {
@@ -90,7 +92,8 @@ bool Animator::Advance(int layer, double step, unsigned epoch) {
         const StatePlayback currentPlayback = playback.current;
         const StatePlayback nextPlayback = playback.next;
         if (!FireEvents(currentPlayback, current, epoch)) return false;
-        if (nextPlayback.state >= 0 && !FireEvents(nextPlayback, definition.states[nextPlayback.state], epoch)) return false;
+        if (nextPlayback.state >= 0 && !FireEvents(nextPlayback, definition.states[nextPlayback.state], epoch))
+            return false;
     }
 
     LayerPlayback& after = layers_[layer];
@@ -128,10 +131,12 @@ void Animator::ApplyRootMotion(const LayerPlayback& playback, double currentDelt
     if (playback.next.state >= 0 && playback.transitionDuration > 0.0f)
         nextWeight = std::clamp(playback.transitionElapsed / playback.transitionDuration, 0.0, 1.0);
     Vector3 displacement;
-    if (current.rootMotion) displacement = displacement + current.rootVelocity * static_cast<float>(currentDelta * (1.0 - nextWeight));
+    if (current.rootMotion)
+        displacement = displacement + current.rootVelocity * static_cast<float>(currentDelta * (1.0 - nextWeight));
     if (playback.next.state >= 0) {
         const AnimatorState& next = definition.states[playback.next.state];
-        if (next.rootMotion) displacement = displacement + next.rootVelocity * static_cast<float>(nextDelta * nextWeight);
+        if (next.rootMotion)
+            displacement = displacement + next.rootVelocity * static_cast<float>(nextDelta * nextWeight);
     }
     if (displacement.x == 0.0f && displacement.y == 0.0f && displacement.z == 0.0f) return;
     Transform* body = transform();

@@ -39,7 +39,8 @@ public:
         if (const json* parameters = Optional(document, "parameters")) {
             const std::string path = "/parameters";
             RequireArray(*parameters, path);
-            for (size_t i = 0; i < parameters->size(); ++i) ParseParameter((*parameters)[i], path + "/" + std::to_string(i));
+            for (size_t i = 0; i < parameters->size(); ++i)
+                ParseParameter((*parameters)[i], path + "/" + std::to_string(i));
         }
         const json& layers = Required(document, "", "layers");
         RequireArray(layers, "/layers");
@@ -109,11 +110,13 @@ private:
         if (controller_->FindParameter(parameter.name) >= 0)
             Fail(path + "/name", "a parameter named '" + parameter.name + "' already exists");
         const std::string type = NonEmptyString(Required(node, path, "type"), path + "/type");
-        static const std::map<std::string, AnimatorParameterType> types = {
-            {"float", AnimatorParameterType::Float}, {"int", AnimatorParameterType::Int},
-            {"bool", AnimatorParameterType::Bool}, {"trigger", AnimatorParameterType::Trigger}};
+        static const std::map<std::string, AnimatorParameterType> types = {{"float", AnimatorParameterType::Float},
+                                                                           {"int", AnimatorParameterType::Int},
+                                                                           {"bool", AnimatorParameterType::Bool},
+                                                                           {"trigger", AnimatorParameterType::Trigger}};
         auto found = types.find(type);
-        if (found == types.end()) Fail(path + "/type", "unknown parameter type '" + type + "' (float, int, bool or trigger)");
+        if (found == types.end())
+            Fail(path + "/type", "unknown parameter type '" + type + "' (float, int, bool or trigger)");
         parameter.type = found->second;
         if (const json* value = Optional(node, "default")) {
             const std::string at = path + "/default";
@@ -130,9 +133,12 @@ private:
     void ParseLayer(const json& node, const std::string& path, size_t index) {
         CheckKeys(node, path, {"name", "weight", "defaultState", "states", "anyStateTransitions"});
         AnimatorLayer& layer = controller_->layers.emplace_back();
-        if (const json* name = Optional(node, "name")) layer.name = NonEmptyString(*name, path + "/name");
-        else if (index == 0) layer.name = "Base Layer";
-        else Fail(path + "/name", "missing (only the first layer may leave out its name)");
+        if (const json* name = Optional(node, "name"))
+            layer.name = NonEmptyString(*name, path + "/name");
+        else if (index == 0)
+            layer.name = "Base Layer";
+        else
+            Fail(path + "/name", "missing (only the first layer may leave out its name)");
         if (controller_->FindLayer(layer.name) != static_cast<int>(index))
             Fail(path + "/name", "a layer named '" + layer.name + "' already exists");
         if (const json* weight = Optional(node, "weight")) layer.defaultWeight = NumberIn01(*weight, path + "/weight");
@@ -148,30 +154,35 @@ private:
             AnimatorState state;
             state.name = NonEmptyString(Required(states[i], at, "name"), at + "/name");
             for (const AnimatorState& other : layer.states)
-                if (other.name == state.name) Fail(at + "/name", "a state named '" + state.name + "' already exists in this layer");
+                if (other.name == state.name)
+                    Fail(at + "/name", "a state named '" + state.name + "' already exists in this layer");
             state.fullPath = layer.name + "." + state.name;
             state.shortNameHash = StringToHash(state.name);
             state.fullPathHash = StringToHash(state.fullPath);
             layer.states.push_back(state);
         }
-        for (size_t i = 0; i < states.size(); ++i) ParseState(states[i], path + "/states/" + std::to_string(i), layer, layer.states[i]);
+        for (size_t i = 0; i < states.size(); ++i)
+            ParseState(states[i], path + "/states/" + std::to_string(i), layer, layer.states[i]);
 
         if (const json* defaultState = Optional(node, "defaultState")) {
             const std::string name = NonEmptyString(*defaultState, path + "/defaultState");
             layer.defaultState = layer.FindState(name);
-            if (layer.defaultState < 0) Fail(path + "/defaultState", "no state '" + name + "' in layer '" + layer.name + "'");
+            if (layer.defaultState < 0)
+                Fail(path + "/defaultState", "no state '" + name + "' in layer '" + layer.name + "'");
         }
         if (const json* any = Optional(node, "anyStateTransitions")) {
             const std::string at = path + "/anyStateTransitions";
             RequireArray(*any, at);
             for (size_t i = 0; i < any->size(); ++i)
-                layer.anyStateTransitions.push_back(ParseTransition((*any)[i], at + "/" + std::to_string(i), layer, true));
+                layer.anyStateTransitions.push_back(
+                    ParseTransition((*any)[i], at + "/" + std::to_string(i), layer, true));
         }
     }
 
     void ParseState(const json& node, const std::string& path, const AnimatorLayer& layer, AnimatorState& state) {
-        CheckKeys(node, path, {"name", "length", "loop", "speed", "speedParameter", "rootMotion", "rootVelocity", "events",
-                               "transitions"});
+        CheckKeys(node, path,
+                  {"name", "length", "loop", "speed", "speedParameter", "rootMotion", "rootVelocity", "events",
+                   "transitions"});
         state.length = Number(Required(node, path, "length"), path + "/length");
         if (state.length <= 0.0f) Fail(path + "/length", "a state's length in seconds must be greater than 0");
         if (const json* loop = Optional(node, "loop")) state.loop = Bool(*loop, path + "/loop");
@@ -180,7 +191,8 @@ private:
             const std::string at = path + "/speedParameter";
             state.speedParameter = FloatParameter(*parameter, at);
         }
-        if (const json* rootMotion = Optional(node, "rootMotion")) state.rootMotion = Bool(*rootMotion, path + "/rootMotion");
+        if (const json* rootMotion = Optional(node, "rootMotion"))
+            state.rootMotion = Bool(*rootMotion, path + "/rootMotion");
         if (const json* velocity = Optional(node, "rootVelocity")) {
             const std::string at = path + "/rootVelocity";
             if (!velocity->is_array() || velocity->size() != 3) Fail(at, "expected an array of 3 numbers");
@@ -190,7 +202,8 @@ private:
         if (const json* events = Optional(node, "events")) {
             const std::string at = path + "/events";
             RequireArray(*events, at);
-            for (size_t i = 0; i < events->size(); ++i) state.events.push_back(ParseEvent((*events)[i], at + "/" + std::to_string(i)));
+            for (size_t i = 0; i < events->size(); ++i)
+                state.events.push_back(ParseEvent((*events)[i], at + "/" + std::to_string(i)));
             // Same-time events keep their file order.
             std::stable_sort(state.events.begin(), state.events.end(),
                              [](const AnimatorEvent& a, const AnimatorEvent& b) { return a.time < b.time; });
@@ -199,7 +212,8 @@ private:
             const std::string at = path + "/transitions";
             RequireArray(*transitions, at);
             for (size_t i = 0; i < transitions->size(); ++i)
-                state.transitions.push_back(ParseTransition((*transitions)[i], at + "/" + std::to_string(i), layer, false));
+                state.transitions.push_back(
+                    ParseTransition((*transitions)[i], at + "/" + std::to_string(i), layer, false));
         }
     }
 
@@ -208,7 +222,8 @@ private:
         const int index = controller_->FindParameter(name);
         if (index < 0) Fail(path, "no parameter '" + name + "'");
         if (controller_->parameters[index].type != AnimatorParameterType::Float)
-            Fail(path, "parameter '" + name + "' is " + ParameterTypeWithArticle(controller_->parameters[index].type) + ", not a float");
+            Fail(path, "parameter '" + name + "' is " + ParameterTypeWithArticle(controller_->parameters[index].type) +
+                           ", not a float");
         return index;
     }
 
@@ -218,20 +233,28 @@ private:
         event.time = NumberIn01(Required(node, path, "time"), path + "/time");
         event.functionName = NonEmptyString(Required(node, path, "function"), path + "/function");
         if (const json* argument = Optional(node, "argument")) {
-            if (argument->is_boolean()) event.argument.value = argument->get<bool>();
-            else if (argument->is_number_integer()) event.argument.value = Integer(*argument, path + "/argument");
-            else if (argument->is_number()) event.argument.value = Number(*argument, path + "/argument");
-            else if (argument->is_string()) event.argument.value = argument->get<std::string>();
-            else Fail(path + "/argument", std::string("expected a boolean, number or string, found ") + JsonKind(*argument));
+            if (argument->is_boolean())
+                event.argument.value = argument->get<bool>();
+            else if (argument->is_number_integer())
+                event.argument.value = Integer(*argument, path + "/argument");
+            else if (argument->is_number())
+                event.argument.value = Number(*argument, path + "/argument");
+            else if (argument->is_string())
+                event.argument.value = argument->get<std::string>();
+            else
+                Fail(path + "/argument",
+                     std::string("expected a boolean, number or string, found ") + JsonKind(*argument));
         }
         return event;
     }
 
-    AnimatorTransition ParseTransition(const json& node, const std::string& path, const AnimatorLayer& layer, bool fromAnyState) const {
+    AnimatorTransition ParseTransition(const json& node, const std::string& path, const AnimatorLayer& layer,
+                                       bool fromAnyState) const {
         if (fromAnyState)
             CheckKeys(node, path, {"to", "conditions", "duration", "fixedDuration", "offset", "canTransitionToSelf"});
         else
-            CheckKeys(node, path, {"to", "conditions", "hasExitTime", "exitTime", "duration", "fixedDuration", "offset"});
+            CheckKeys(node, path,
+                      {"to", "conditions", "hasExitTime", "exitTime", "duration", "fixedDuration", "offset"});
         AnimatorTransition transition;
         const std::string to = NonEmptyString(Required(node, path, "to"), path + "/to");
         transition.destination = layer.FindState(to);
@@ -239,17 +262,22 @@ private:
         if (const json* conditions = Optional(node, "conditions")) {
             RequireArray(*conditions, path + "/conditions");
             for (size_t i = 0; i < conditions->size(); ++i)
-                transition.conditions.push_back(ParseCondition((*conditions)[i], path + "/conditions/" + std::to_string(i)));
+                transition.conditions.push_back(
+                    ParseCondition((*conditions)[i], path + "/conditions/" + std::to_string(i)));
         }
-        if (const json* hasExitTime = Optional(node, "hasExitTime")) transition.hasExitTime = Bool(*hasExitTime, path + "/hasExitTime");
+        if (const json* hasExitTime = Optional(node, "hasExitTime"))
+            transition.hasExitTime = Bool(*hasExitTime, path + "/hasExitTime");
         if (const json* exitTime = Optional(node, "exitTime")) {
             if (!transition.hasExitTime) Fail(path + "/exitTime", "given without \"hasExitTime\": true");
             transition.exitTime = NumberAtLeast(*exitTime, path + "/exitTime", 0.0f);
         }
-        if (const json* duration = Optional(node, "duration")) transition.duration = NumberAtLeast(*duration, path + "/duration", 0.0f);
-        if (const json* fixed = Optional(node, "fixedDuration")) transition.hasFixedDuration = Bool(*fixed, path + "/fixedDuration");
+        if (const json* duration = Optional(node, "duration"))
+            transition.duration = NumberAtLeast(*duration, path + "/duration", 0.0f);
+        if (const json* fixed = Optional(node, "fixedDuration"))
+            transition.hasFixedDuration = Bool(*fixed, path + "/fixedDuration");
         if (const json* offset = Optional(node, "offset")) transition.offset = NumberIn01(*offset, path + "/offset");
-        if (const json* self = Optional(node, "canTransitionToSelf")) transition.canTransitionToSelf = Bool(*self, path + "/canTransitionToSelf");
+        if (const json* self = Optional(node, "canTransitionToSelf"))
+            transition.canTransitionToSelf = Bool(*self, path + "/canTransitionToSelf");
         if (transition.conditions.empty() && (fromAnyState || !transition.hasExitTime))
             Fail(path, fromAnyState ? "an Any State transition needs at least one condition"
                                     : "a transition needs conditions or an exit time, or it is never taken");
@@ -270,11 +298,14 @@ private:
             {"equals", AnimatorConditionMode::Equals},   {"notEquals", AnimatorConditionMode::NotEquals},
             {"if", AnimatorConditionMode::If},           {"ifNot", AnimatorConditionMode::IfNot}};
         auto found = modes.find(mode);
-        if (found == modes.end()) Fail(path + "/mode", "unknown mode '" + mode + "' (greater, less, equals, notEquals, if, ifNot)");
+        if (found == modes.end())
+            Fail(path + "/mode", "unknown mode '" + mode + "' (greater, less, equals, notEquals, if, ifNot)");
         condition.mode = found->second;
 
-        const bool comparison = condition.mode == AnimatorConditionMode::Greater || condition.mode == AnimatorConditionMode::Less;
-        const bool equality = condition.mode == AnimatorConditionMode::Equals || condition.mode == AnimatorConditionMode::NotEquals;
+        const bool comparison =
+            condition.mode == AnimatorConditionMode::Greater || condition.mode == AnimatorConditionMode::Less;
+        const bool equality =
+            condition.mode == AnimatorConditionMode::Equals || condition.mode == AnimatorConditionMode::NotEquals;
         bool allowed = false;
         switch (type) {
             case AnimatorParameterType::Float: allowed = comparison; break;
@@ -283,7 +314,8 @@ private:
             case AnimatorParameterType::Trigger: allowed = condition.mode == AnimatorConditionMode::If; break;
         }
         if (!allowed)
-            Fail(path + "/mode", "'" + mode + "' does not apply to the " + ParameterTypeName(type) + " parameter '" + name + "'");
+            Fail(path + "/mode",
+                 "'" + mode + "' does not apply to the " + ParameterTypeName(type) + " parameter '" + name + "'");
 
         const json* threshold = Optional(node, "threshold");
         if (comparison || equality) {

@@ -37,6 +37,7 @@ public:
         m.Add("Count", &EventRelay::Count);
         m.Add("Scale", &EventRelay::Scale);
         m.Add("HideSelf", &EventRelay::HideSelf);
+        m.Add("DestroySelf", &EventRelay::DestroySelf);
     }
     void Hit() { journal().push_back("Hit"); }
     void Say(std::string text) { journal().push_back("Say(" + text + ")"); }
@@ -45,6 +46,10 @@ public:
     void HideSelf() {
         journal().push_back("HideSelf");
         gameObject()->SetActive(false);
+    }
+    void DestroySelf() {
+        journal().push_back("DestroySelf");
+        Object::Destroy(gameObject());
     }
 };
 

@@ -19,7 +19,8 @@ AnimationClip Pop(WrapMode mode = WrapMode::Default) {
     return clip;
 }
 
-Animation* MakeAnimation(std::vector<AnimationClip> clips, const std::string& defaultClip = "", bool playAutomatically = false) {
+Animation* MakeAnimation(std::vector<AnimationClip> clips, const std::string& defaultClip = "",
+                         bool playAutomatically = false) {
     GameObject* object = GameObject::CreateDetached("Icon");
     auto* animation = object->AddComponent<Animation>();
     animation->clips = std::move(clips);
@@ -91,7 +92,8 @@ TEST_F(AnimTest, PlayStopsTheOthersAndGoesOnWithAClipAlreadyPlaying) {
     EXPECT_FALSE(animation->isPlaying());
     LogCapture log;
     EXPECT_FALSE(animation->Play("Nope"));
-    EXPECT_TRUE(log.Contains(LogType::Warning, "The animation state Nope could not be played because it couldn't be found!"));
+    EXPECT_TRUE(
+        log.Contains(LogType::Warning, "The animation state Nope could not be played because it couldn't be found!"));
     EXPECT_FALSE(animation->Play()) << "no default clip";
     EXPECT_EQ((*animation)["Nope"], nullptr);
 }

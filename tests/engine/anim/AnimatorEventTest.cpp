@@ -18,7 +18,8 @@ const char* kEvents = R"({"layers": [{"states": [
       {"time": 0.3, "function": "Count"},
       {"time": 0.4, "function": "Count", "argument": "many"},
       {"time": 0.5, "function": "Scale", "argument": 1.5}]},
-    {"name": "Vanish", "length": 1, "events": [{"time": 0.5, "function": "HideSelf"}, {"time": 0.5, "function": "Hit"}]}]}]})";
+    {"name": "Vanish", "length": 1, "events": [{"time": 0.5, "function": "HideSelf"}, {"time": 0.5, "function": "Hit"}]},
+    {"name": "Die", "length": 1, "events": [{"time": 0.5, "function": "DestroySelf"}, {"time": 0.5, "function": "Hit"}]}]}]})";
 
 TEST_F(AnimTest, EventsFireOncePerCycleInTimeOrderOnTheRelay) {
     MakeAnimator(kEvents);
@@ -30,7 +31,8 @@ TEST_F(AnimTest, ALongFrameFiresEveryCycleItPassesInOrder) {
     MakeAnimator(kEvents);
     Frames(1, 0.1f);
     Frames(1, 2.5f);  // 0 -> 2.5: cycles 0, 1 and half of 2
-    EXPECT_THAT(journal(), ElementsAre("Say(left)", "Hit", "Say(right)", "Say(left)", "Hit", "Say(right)", "Say(left)", "Hit"));
+    EXPECT_THAT(journal(),
+                ElementsAre("Say(left)", "Hit", "Say(right)", "Say(left)", "Hit", "Say(right)", "Say(left)", "Hit"));
 }
 
 TEST_F(AnimTest, ANonLoopingStateFiresItsEventsOnceIncludingAtItsStartAndEnd) {
@@ -60,8 +62,9 @@ TEST_F(AnimTest, EventArgumentsAreConvertedToWhatTheReceiverTakes) {
     LogCapture log;
     Frames(1 + 6, 0.1f);
     EXPECT_THAT(journal(), ElementsAre("Scale(3.00)", "Count(2)", "Count(0)", "Scale(1.50)"));
-    EXPECT_TRUE(log.Contains(LogType::Error, "AnimationEvent 'Count' on state 'Mixed': EventRelay.Count on 'Body' takes an int, "
-                                             "the event gives a string"));
+    EXPECT_TRUE(log.Contains(LogType::Error,
+                             "AnimationEvent 'Count' on state 'Mixed': EventRelay.Count on 'Body' takes an int, "
+                             "the event gives a string"));
 }
 
 TEST_F(AnimTest, AReceiverThatDeactivatesTheObjectEndsTheEvaluation) {
@@ -72,6 +75,16 @@ TEST_F(AnimTest, AReceiverThatDeactivatesTheObjectEndsTheEvaluation) {
     EXPECT_FALSE(animator->gameObject()->activeInHierarchy());
     animator->gameObject()->SetActive(true);
     EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Walk")) << "back from the pool in the default state";
+}
+
+TEST_F(AnimTest, AReceiverThatDestroysTheObjectEndsTheEvaluation) {
+    Animator* animator = MakeAnimator(kEvents);
+    Ref<Animator> handle(animator);
+    animator->Play("Die");
+    Frames(1 + 6, 0.1f);
+    EXPECT_THAT(journal(), ElementsAre("DestroySelf"));
+    EXPECT_EQ(handle.get(), nullptr);
+    Frames(2, 0.1f);
 }
 
 TEST_F(AnimTest, EventsReachTheComponentsOfTheAnimatorsOwnObjectOnly) {

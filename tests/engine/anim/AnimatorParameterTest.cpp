@@ -35,7 +35,8 @@ TEST_P(ParameterMisuse, WarnsAndChangesNothing) {
     Animator* animator = MakeAnimator(kParameters);
     LogCapture log;
     GetParam().call(*animator);
-    EXPECT_TRUE(log.Contains(LogType::Warning, GetParam().warning)) << (log.entries().empty() ? "" : log.entries()[0].condition);
+    EXPECT_TRUE(log.Contains(LogType::Warning, GetParam().warning))
+        << (log.entries().empty() ? "" : log.entries()[0].condition);
     EXPECT_TRUE(log.Contains(LogType::Warning, "(Animator on 'Body')"));
     EXPECT_FLOAT_EQ(animator->GetFloat("moving"), 0.25f);
     EXPECT_EQ(animator->GetInteger("seat"), 3);
@@ -51,10 +52,14 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{[](Animator& a) { a.ResetTrigger("x"); }, "Parameter 'x' does not exist."},
         MisuseCase{[](Animator& a) { a.SetInteger("count", 1); }, "Parameter 'count' does not exist."},
         MisuseCase{[](Animator& a) { EXPECT_EQ(a.GetFloat("nope"), 0.0f); }, "Parameter 'nope' does not exist."},
-        MisuseCase{[](Animator& a) { a.SetFloat("seat", 9); }, "Animator.SetFloat: parameter 'seat' is an int, not a float"},
-        MisuseCase{[](Animator& a) { a.SetBool("getOnBed", true); }, "Animator.SetBool: parameter 'getOnBed' is a trigger, not a bool"},
-        MisuseCase{[](Animator& a) { a.SetTrigger("healthy"); }, "Animator.SetTrigger: parameter 'healthy' is a bool, not a trigger"},
-        MisuseCase{[](Animator& a) { a.SetInteger("moving", 2); }, "Animator.SetInteger: parameter 'moving' is a float, not an int"}));
+        MisuseCase{[](Animator& a) { a.SetFloat("seat", 9); },
+                   "Animator.SetFloat: parameter 'seat' is an int, not a float"},
+        MisuseCase{[](Animator& a) { a.SetBool("getOnBed", true); },
+                   "Animator.SetBool: parameter 'getOnBed' is a trigger, not a bool"},
+        MisuseCase{[](Animator& a) { a.SetTrigger("healthy"); },
+                   "Animator.SetTrigger: parameter 'healthy' is a bool, not a trigger"},
+        MisuseCase{[](Animator& a) { a.SetInteger("moving", 2); },
+                   "Animator.SetInteger: parameter 'moving' is a float, not an int"}));
 
 TEST_F(AnimTest, AnAnimatorWithoutAControllerWarnsAndAnswersNothing) {
     GameObject* object = GameObject::Create("Bare");
@@ -63,7 +68,8 @@ TEST_F(AnimTest, AnAnimatorWithoutAControllerWarnsAndAnswersNothing) {
     animator->SetTrigger("getOnBed");
     animator->Play("Idle");
     EXPECT_EQ(log.Count(LogType::Warning), 2u);
-    EXPECT_TRUE(log.Contains(LogType::Warning, "Animator.SetTrigger: Animator is not playing an AnimatorController (Animator on 'Bare')"));
+    EXPECT_TRUE(log.Contains(
+        LogType::Warning, "Animator.SetTrigger: Animator is not playing an AnimatorController (Animator on 'Bare')"));
     Frames(2, 0.1f);
     EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).name.empty());
     EXPECT_FALSE(animator->IsInTransition(0));

@@ -92,7 +92,8 @@ TEST_F(AnimTest, PlayTakesEffectAtTheNextEvaluationAndStartsAtTheGivenTime) {
 
     animator->Play("GetOnBed", 0, 0.5f);
     Frames(1, 0.25f);
-    EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f) << "playing the same state restarts it";
+    EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f)
+        << "playing the same state restarts it";
     animator->Play("GetOnBed", 0, Animator::kKeepTime);
     Frames(1, 0.25f);
     EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.625f) << "kKeepTime goes on";
@@ -177,7 +178,8 @@ TEST_F(AnimTest, DisablingForgetsTheStateUnlessAskedToKeepIt) {
     Frames(2, 0.1f);
     animator->SetEnabled(true);
     EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("GetOnBed"));
-    EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.1f) << "a disabled animator does not advance";
+    EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.1f)
+        << "a disabled animator does not advance";
     EXPECT_EQ(animator->GetFloat("mult"), 4.0f);
 }
 
@@ -195,7 +197,8 @@ TEST_F(AnimTest, AControllerSetOrChangedLaterIsPickedUpAndAnUnloadedOneIsDropped
     Frames(2, 0.25f);
     EXPECT_EQ(animator->Describe(), "Base Layer: GetOnBed 0.250 -> Idle 0.250 (25%)");
 
-    animator->runtimeAnimatorController = Controller(R"({"layers": [{"states": [{"name": "Other", "length": 1}]}]})", "Other");
+    animator->runtimeAnimatorController =
+        Controller(R"({"layers": [{"states": [{"name": "Other", "length": 1}]}]})", "Other");
     EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Other"));
     Resources::UnloadAll();
     LogCapture log;

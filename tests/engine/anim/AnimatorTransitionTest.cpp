@@ -65,9 +65,12 @@ TEST_P(Conditions, DecideWhetherTheTransitionIsTaken) {
       "layers": [{"states": [{"name": "Idle", "length": 1, "loop": true, "transitions": [{"to": "Target", "conditions": [)" +
                                       condition + R"(]}]}, {"name": "Target", "length": 1}]}]})");
     const std::string type = c.type;
-    if (type == "float") animator->SetFloat("p", c.value);
-    else if (type == "int") animator->SetInteger("p", static_cast<int>(c.value));
-    else animator->SetBool("p", c.value != 0.0f);
+    if (type == "float")
+        animator->SetFloat("p", c.value);
+    else if (type == "int")
+        animator->SetInteger("p", static_cast<int>(c.value));
+    else
+        animator->SetBool("p", c.value != 0.0f);
     Frames(1, 0.1f);
     EXPECT_EQ(CurrentName(animator), c.taken ? "Target" : "Idle");
 }
@@ -84,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ConditionCase{"bool", "ifNot", "", 0, true}, ConditionCase{"bool", "ifNot", "", 1, false}));
 
 TEST_F(AnimTest, EveryConditionOfATransitionMustHold) {
-    Animator* animator = MakeAnimator(R"({"parameters": [{"name": "open", "type": "bool"}, {"name": "moveSpeed", "type": "float"}],
+    Animator* animator =
+        MakeAnimator(R"({"parameters": [{"name": "open", "type": "bool"}, {"name": "moveSpeed", "type": "float"}],
       "layers": [{"states": [{"name": "Idle", "length": 1, "loop": true, "transitions": [{"to": "Walk", "conditions": [
           {"parameter": "open", "mode": "if"}, {"parameter": "moveSpeed", "mode": "greater", "threshold": 0.1}]}]},
         {"name": "Walk", "length": 1, "loop": true}]}]})");

@@ -1,10 +1,30 @@
 #include "app/AllTypes.h"
 
+#include "engine/anim/Register.h"
+#include "engine/audio/Register.h"
+#include "engine/input/Register.h"
+#include "engine/look/Register.h"
+#include "engine/nav/Register.h"
+#include "engine/path/Register.h"
+#include "engine/physics/Register.h"
+#include "engine/tween/Register.h"
+#include "engine/ui/Register.h"
+#include "engine/view/Register.h"
 #include "game/frame/Register.h"
 
 namespace app {
 
 void RegisterAllTypes() {
+    engine::RegisterAnimTypes();
+    engine::RegisterAudioTypes();
+    engine::RegisterInputTypes();
+    engine::RegisterLookTypes();
+    engine::RegisterNavTypes();
+    engine::RegisterPathTypes();
+    engine::RegisterPhysicsTypes();
+    engine::RegisterTweenTypes();
+    engine::RegisterUiTypes();
+    engine::RegisterViewTypes();
     game::RegisterFrameTypes();
 }
 

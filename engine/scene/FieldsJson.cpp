@@ -67,8 +67,9 @@ float HexByte(const std::string& text, size_t at, const std::string& path) {
 }  // namespace
 
 std::string& AssetPathOf(Object& asset) {
-    static std::unordered_map<const Object*, std::string> paths;
-    return paths[&asset];
+    // Keyed by handle, not address: an object made later at a freed asset's address is a new handle.
+    static std::unordered_map<uint64_t, std::string> paths;
+    return paths[(static_cast<uint64_t>(asset.slot()) << 32) | asset.generation()];
 }
 
 // ---- writer ----

@@ -19,6 +19,13 @@
 // cycle passes it; otherwise it is reached once normalizedTime >= exitTime and stays reached.
 // Events fire once per cycle of a looping state, once in all for a non-looping one, and from both
 // states while a transition runs; an event at the start time of a state fires on its first advance.
+// Layers other than the first fire events only while their weight is above 0. Events go to the
+// components of the animator's own object (see AnimationEvents.h); a receiver that disables or
+// destroys the animator ends the evaluation there.
+//
+// Root motion comes from the first layer only: with applyRootMotion on, a state marked rootMotion
+// moves the object by its rootVelocity (turned by the object's rotation) times its advance, blended
+// by weight during a transition.
 //
 // Binding: the animator takes its controller's default states and parameter defaults when it is
 // enabled (or its controller is first set or changed). Disabling it (or deactivating its object)

@@ -5,10 +5,10 @@
 
 #include "engine/scene/GameObject.h"
 #include "game/frame/Singleton.h"
+#include "game/player/PlayerControl.h"
 
 namespace game {
 
-class PlayerControl;
 
 class PlayerManager final : public Singleton<PlayerManager> {
     ENGINE_TYPE(PlayerManager)

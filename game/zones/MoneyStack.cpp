@@ -1,0 +1,172 @@
+#include "game/zones/MoneyStack.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "game/frame/Constants.h"
+#include "game/frame/MoneyManager.h"
+#include "game/player/CustomLerp.h"
+#include "game/player/PlayerControl.h"
+#include "game/player/PlayerManager.h"
+#include "game/zones/Feedback.h"
+#include "game/zones/FlyingBill.h"
+
+namespace game {
+
+using engine::Vector3;
+
+namespace {
+constexpr float kToStackLift = 1.0f;
+constexpr float kToPlayerLift = 10.0f;
+const Vector3 kAbovePlayer(0.0f, 1.5f, 0.0f);
+
+// Each next banknote of a chain flies 95 % as long, but never less than two frames.
+float NextDuration(float duration) {
+    return engine::Mathf::Clamp(0.95f * duration, 2.0f * engine::Time::deltaTime, duration);
+}
+
+Vector3 PlayerPosition(const Vector3& fallback) {
+    const PlayerManager* manager = PlayerManager::Instance();
+    const PlayerControl* player = manager ? manager->Player() : nullptr;
+    return player ? player->transform()->position() : fallback;
+}
+}  // namespace
+
+void MoneyStack::Update() {
+    // Debug shortcut: M held pays 20 banknotes onto every stack each frame.
+    if (engine::Input::GetKey(engine::KeyCode::M)) ProduceMoney(DEBUG_BILLS, transform());
+}
+
+void MoneyStack::OnEnable() {
+    // A run cut short by hiding the stack resumes with the payments still queued.
+    if (_moneyMovingToStack || _moneyStackQueue.empty()) return;
+    const int billAmount = _moneyStackQueue.front();
+    _moneyStackQueue.pop_front();
+    ProduceMoney(billAmount, transform());
+}
+
+void MoneyStack::OnDisable() {
+    if (gameObject()->activeInHierarchy() && IsAlive()) return;  // only the component: its routines go on
+    // Hiding the object stops every flight: the banknotes in the air went back to the pool, and the
+    // run is over, so the next payment starts a new one instead of queueing behind it for ever.
+    if (_flyingIn > 0 || _moneyToStack > 0)
+        engine::Debug::LogWarning("MoneyStack on '" + gameObject()->name + "' hidden during a payment: " +
+                                  std::to_string(_flyingIn + _moneyToStack) + " banknotes did not land");
+    _moneyMovingToStack = false;
+    _moneyToStack = 0;
+    _flyingIn = 0;
+    _flyingOut = 0;
+}
+
+void MoneyStack::ProduceMoney(int billAmount, engine::Transform* producer) {
+    if (billAmount < 1) return;  // payments of less than a banknote are nothing to show
+    if (_moneyMovingToStack || !gameObject()->activeInHierarchy()) {
+        _moneyStackQueue.push_back(billAmount);
+        return;
+    }
+    _moneyMovingToStack = true;
+    _moneyToStack = billAmount;
+    StartCoroutine(MoveToStack(producer ? producer : transform(), FIRST_FLIGHT_TIME));
+}
+
+engine::Routine MoneyStack::MoveToStack(engine::Ref<engine::Transform> producer, float duration) {
+    _moneyToStack -= 1;
+    float elapsed = 0.0f;
+    FlyingBill bill;
+    const Vector3 start = producer ? producer->position() : transform()->position();
+    const Vector3 end = _nextSlot;
+    const Vector3 m = CustomLerp::GetMidPoint(start, end, kToStackLift);
+    NextSlot();  // the place is reserved at take-off
+    bool callNext = false;
+    ++_flyingIn;
+
+    while (elapsed < duration) {
+        const float u = elapsed / duration;
+        bill.SetPosition(CustomLerp::QuadraticLerp(start, m, end, u));
+        // Compares the progress with half the duration in seconds, so the next banknote leaves early.
+        if (_moneyToStack > 0 && u >= duration * 0.5f && !callNext) {
+            StartCoroutine(MoveToStack(producer ? producer : engine::Ref<engine::Transform>(transform()),
+                                       NextDuration(duration)));
+            callNext = true;
+        }
+        elapsed += engine::Time::deltaTime;
+        co_await engine::NextFrame();
+    }
+
+    --_flyingIn;
+    bill.SetPosition(end);
+    if (engine::GameObject* landed = bill.Release()) AddToStack(landed);
+    if (_moneyToStack != 0) co_return;
+
+    _moneyMovingToStack = false;
+    if (!_moneyStackQueue.empty()) {
+        const int next = _moneyStackQueue.front();
+        ProduceMoney(next, producer ? producer.get() : transform());
+        _moneyStackQueue.pop_front();
+    }
+}
+
+void MoneyStack::AddToStack(engine::GameObject* obj) {
+    Stack::AddToStack(obj);
+    _moneyLeft = Count();
+}
+
+void MoneyStack::PlayerTakesMoney() {
+    if (IsEmpty()) return;
+    if (!_playMoneySFX) {
+        feedback::StartMoneySound();
+        _playMoneySFX = true;
+    }
+    if (Count() <= BILLS_PER_EXTRA_CHAIN) {
+        StartCoroutine(MoveToPlayerRecursive(FIRST_FLIGHT_TIME));
+        return;
+    }
+    // Large piles start extra chains: as many as the count, taken after each start, allows per 50.
+    int started = 0;
+    do {
+        StartCoroutine(MoveToPlayerRecursive(FIRST_FLIGHT_TIME));
+        ++started;
+    } while (!IsEmpty() && started < Count() / BILLS_PER_EXTRA_CHAIN);
+}
+
+engine::Routine MoneyStack::MoveToPlayerRecursive(float duration) {
+    float elapsed = 0.0f;
+    FlyingBill bill(TakeTopStack());
+    const Vector3 start = transform()->position();  // the banknote jumps to the stack's own position
+    const Vector3 p = PlayerPosition(start);
+    const Vector3 m = CustomLerp::GetMidPoint(start, p, kToPlayerLift);
+    Vector3 end = p + kAbovePlayer;
+    bool callNext = false;
+    ++_flyingOut;
+
+    while (elapsed < duration) {
+        end = PlayerPosition(start) + kAbovePlayer;
+        const float u = elapsed / duration;
+        bill.SetPosition(CustomLerp::QuadraticLerp(start, m, end, u));
+        if (!IsEmpty() && u >= duration * 0.5f && !callNext) {
+            StartCoroutine(MoveToPlayerRecursive(NextDuration(duration)));
+            callNext = true;
+        }
+        elapsed += engine::Time::deltaTime;
+        co_await engine::NextFrame();
+    }
+
+    --_flyingOut;
+    bill.SetPosition(end);
+    bill.ReturnToPool();
+    if (PlayerManager* manager = PlayerManager::Instance()) {
+        const MoneyManager* money = MoneyManager::Instance();
+        manager->IncreaseMoney(money ? money->MoneyPerBill() : 0);
+    }
+
+    _moneyLeft -= 1;
+    if (_moneyLeft == 0) {
+        _playMoneySFX = false;
+        feedback::StopMoneySound();
+        feedback::PlayOnce(SFX::MONEY_FLY_FINISH);
+        BeginStackOnly();
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,51 @@
+#pragma once
+// A stack of banknotes: payers have banknotes fly onto it one after another; the player empties it by
+// standing in its money zone, each arriving banknote adding MoneyPerBill to the player's money.
+#include <deque>
+
+#include "game/zones/Stack.h"
+
+namespace game {
+
+class MoneyStack : public Stack {
+    ENGINE_TYPE(MoneyStack)
+public:
+    static constexpr float FIRST_FLIGHT_TIME = 0.25f;
+    static constexpr int BILLS_PER_EXTRA_CHAIN = 50;
+    static constexpr int DEBUG_BILLS = 20;
+
+    void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Produces `billAmount` banknotes flying from `producer`, now or after the runs already requested.
+    // A request of fewer than one banknote is ignored.
+    void ProduceMoney(int billAmount, engine::Transform* producer);
+    // Starts handing banknotes to the player (the money zone calls it every frame the player is inside).
+    void PlayerTakesMoney();
+
+    bool isProducing() const { return _moneyMovingToStack; }
+    int moneyLeft() const { return _moneyLeft; }
+    int queuedRuns() const { return static_cast<int>(_moneyStackQueue.size()); }
+    // Banknotes in the air, toward the stack and toward the player.
+    int InFlight() const { return _flyingIn + _flyingOut; }
+
+protected:
+    void AddToStack(engine::GameObject* obj) override;
+    // Runs when the last banknote counted on the stack has reached the player.
+    virtual void BeginStackOnly() {}
+
+private:
+    engine::Routine MoveToStack(engine::Ref<engine::Transform> producer, float duration);
+    engine::Routine MoveToPlayerRecursive(float duration);
+
+    bool _moneyMovingToStack = false;
+    std::deque<int> _moneyStackQueue;
+    int _moneyToStack = 0;
+    int _moneyLeft = 0;
+    bool _playMoneySFX = false;
+    int _flyingIn = 0;
+    int _flyingOut = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "game/presentation/ArrowControl.h"
+#include "game/presentation/CameraManager.h"
+#include "game/presentation/IsNextObject.h"
+#include "game/presentation/LookAtCamera.h"
+#include "game/presentation/ObjectArrowControl.h"
+#include "tests/game/presentation/PresentationTestSupport.h"
+
+namespace game::test {
+namespace {
+
+using engine::GameObject;
+using engine::Vector3;
+
+// An orthographic scene camera that shows one world unit as one pixel: a point (x, y, 0) lands on the
+// 1080 x 1920 screen at (540 + x, 960 + y).
+class GuidanceTest : public PresentationTest {
+protected:
+    void SetUp() override {
+        PresentationTest::SetUp();
+        cam_ = MakeSceneCamera();
+        cam_->orthographic = true;
+        cam_->orthographicSize = 960.0f;
+        cam_->transform()->SetPosition(Vector3(0.0f, 0.0f, -10.0f));
+        Make<CameraManager>("CameraManager", {{"_cam", "cam"}}, {{"cam", cam_->gameObject()}});
+
+        GameObject* origin = GameObject::CreateDetached("ArrowOrigin");
+        GameObject* graphic = GameObject::Create("Arrow");
+        graphic->transform()->SetParent(origin->transform(), false);
+        arrow_ = graphic->transform();
+        arrowControl_ = origin->AddComponent<ArrowControl>();
+        engine::ApplyFields(*arrowControl_, {{"_arrow", "arrow"}}, {{"arrow", graphic}});
+        engine::World::Get().Attach(origin);
+    }
+
+    // A guidance target with its marker (shown or hidden to begin with).
+    ObjectArrowControl* MakeTarget(const std::string& name, const Vector3& position, bool markerOn) {
+        GameObject* object = GameObject::CreateDetached(name);
+        object->transform()->SetPosition(position);
+        GameObject* markerGraphic = GameObject::Create(name + "Marker");
+        markerGraphic->transform()->SetParent(object->transform(), false);
+        markerGraphic->SetActive(markerOn);
+        auto* marker = object->AddComponent<ObjectArrowControl>();
+        engine::ApplyFields(*marker, {{"_arrow", "marker"}}, {{"marker", markerGraphic}});
+        engine::World::Get().Attach(object);
+        return marker;
+    }
+
+    bool ArrowShown() const { return arrow_->gameObject()->activeSelf(); }
+
+    engine::Camera* cam_ = nullptr;
+    engine::Transform* arrow_ = nullptr;
+    ArrowControl* arrowControl_ = nullptr;
+};
+
+struct EdgeCase {
+    const char* name;
+    Vector3 origin;        // the arrow's origin in the world
+    Vector3 target;        // the target in the world
+    float angleDeg;        // the arrow's turn about z
+    float x, y;            // the arrow's local position
+};
+
+class ArrowEdgeTest : public GuidanceTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(ArrowEdgeTest, OffScreenTheArrowTurnsTowardTheTargetAndSlidesTowardTheEdge) {
+    const EdgeCase& c = GetParam();
+    arrowControl_->transform()->SetPosition(c.origin);
+    ObjectArrowControl* marker = MakeTarget("Target", c.target, true);
+    player_->SetNextObject(marker->transform());
+    Frames(1);
+
+    EXPECT_TRUE(ArrowShown());
+    EXPECT_FALSE(marker->IsArrowOn()) << "the marker hides while the arrow shows";
+    EXPECT_NEAR(arrowControl_->angleDeg(), c.angleDeg, 1e-3f);
+    const Vector3 expectedUp = engine::Quaternion::Euler(0.0f, 0.0f, c.angleDeg) * Vector3::up;
+    const Vector3 up = arrow_->localRotation() * Vector3::up;
+    EXPECT_NEAR(up.x, expectedUp.x, 1e-4f);
+    EXPECT_NEAR(up.y, expectedUp.y, 1e-4f);
+    EXPECT_NEAR(arrow_->localPosition().x, c.x, 1e-2f);
+    EXPECT_NEAR(arrow_->localPosition().y, c.y, 1e-2f);
+    EXPECT_EQ(arrow_->localPosition().z, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placement, ArrowEdgeTest,
+    ::testing::Values(
+        EdgeCase{"Right1500", {0, 0, 0}, {1500, 0, 0}, -90.0f, 150.0f, 0.0f},
+        EdgeCase{"Right3000CapsAt200", {0, 0, 0}, {3000, 0, 0}, -90.0f, 200.0f, 0.0f},
+        EdgeCase{"Left1500", {0, 0, 0}, {-1500, 0, 0}, 90.0f, -150.0f, 0.0f},
+        EdgeCase{"Above3000", {0, 0, 0}, {0, 3000, 0}, 0.0f, 0.0f, 200.0f},
+        EdgeCase{"Below1200", {0, 0, 0}, {0, -1200, 0}, -180.0f, 0.0f, -120.0f},
+        EdgeCase{"Diagonal", {0, 0, 0}, {1000, 1500, 0}, 56.30993f - 90.0f, 100.0f, 150.0f},
+        EdgeCase{"FarDiagonalCapped", {0, 0, 0}, {3000, 4000, 0}, 53.13010f - 90.0f, 120.0f, 160.0f},
+        EdgeCase{"OriginOffCentre", {200, -300, 0}, {1700, -300, 0}, -90.0f, 150.0f, 0.0f}),
+    [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GuidanceTest, OnScreenTheMarkerShowsAndTheArrowHides) {
+    ObjectArrowControl* marker = MakeTarget("Bed", Vector3(100.0f, 100.0f, 0.0f), false);
+    player_->SetNextObject(marker->transform());
+    Frames(1);
+    EXPECT_FALSE(ArrowShown());
+    EXPECT_TRUE(marker->IsArrowOn());
+
+    marker->transform()->SetPosition(Vector3(2000.0f, 0.0f, 0.0f));  // walks out of view
+    Frames(1);
+    EXPECT_TRUE(ArrowShown());
+    EXPECT_FALSE(marker->IsArrowOn());
+}
+
+TEST(ArrowScreenTest, TheScreenRectangleIncludesItsEdgesAndIgnoresDepth) {
+    struct Case {
+        Vector3 point;
+        bool off;
+    };
+    const Case cases[] = {
+        {{0, 0, 5}, false},          {{1080, 1920, 5}, false},  {{540, 960, -50}, false},
+        {{1080.01f, 5, 5}, true},    {{-0.01f, 5, 5}, true},    {{5, 1920.01f, 5}, true},
+        {{5, -0.01f, 5}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ArrowControl::IsOffScreen(c.point, 1080, 1920), c.off)
+            << "(" << c.point.x << ", " << c.point.y << ", " << c.point.z << ")";
+    }
+}
+
+TEST_F(GuidanceTest, ATargetBehindTheCameraThatProjectsOntoTheScreenCountsAsOnScreen) {
+    cam_->orthographic = false;
+    cam_->transform()->SetPosition(Vector3::zero);
+    ObjectArrowControl* marker = MakeTarget("Behind", Vector3(0.0f, 0.0f, -10.0f), false);
+    player_->SetNextObject(marker->transform());
+    Frames(1);
+    EXPECT_LT(arrowControl_->objScreenPos().z, 0.0f) << "the target is behind the camera";
+    EXPECT_FALSE(ArrowShown());
+    EXPECT_TRUE(marker->IsArrowOn());
+}
+
+TEST_F(GuidanceTest, WithNoTargetTheArrowHidesAndNoMarkerChanges) {
+    ObjectArrowControl* shown = MakeTarget("Shown", Vector3(3000.0f, 0.0f, 0.0f), true);
+    ObjectArrowControl* hidden = MakeTarget("Hidden", Vector3(0.0f, 0.0f, 0.0f), false);
+    arrow_->gameObject()->SetActive(true);
+    Frames(1);
+    EXPECT_FALSE(ArrowShown());
+    EXPECT_TRUE(shown->IsArrowOn());
+    EXPECT_FALSE(hidden->IsArrowOn());
+
+    // A target that is destroyed reads as none.
+    player_->SetNextObject(shown->transform());
+    Frames(1);
+    ASSERT_TRUE(ArrowShown());
+    engine::Object::Destroy(shown->gameObject());
+    Frames(1);
+    EXPECT_FALSE(ArrowShown());
+}
+
+TEST_F(GuidanceTest, ATargetWithoutAMarkerIsReportedOnceAndStillGuided) {
+    GameObject* bare = GameObject::Create("Bare");
+    bare->transform()->SetPosition(Vector3(3000.0f, 0.0f, 0.0f));
+    player_->SetNextObject(bare->transform());
+    engine::LogCapture log;
+    Frames(3);
+    EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "'Bare' has no ObjectArrowControl"));
+    EXPECT_TRUE(ArrowShown());
+}
+
+TEST_F(GuidanceTest, MarkerTurnsOnAndOffOnlyWhenItsStateChanges) {
+    ObjectArrowControl* marker = MakeTarget("Stack", Vector3::zero, false);
+    marker->TurnOffArrow();
+    EXPECT_FALSE(marker->IsArrowOn());
+    marker->TurnOnArrow();
+    marker->TurnOnArrow();
+    EXPECT_TRUE(marker->IsArrowOn());
+    marker->TurnOffArrow();
+    EXPECT_FALSE(marker->IsArrowOn());
+}
+
+TEST_F(GuidanceTest, IsNextObjectPointsAtItsTargetWhenFirstEnabledAndTurnsOffOnRequest) {
+    ObjectArrowControl* target = MakeTarget("Reception", Vector3::zero, false);
+    GameObject* object = GameObject::CreateDetached("ReceptionGuide");
+    object->SetActive(false);
+    auto* next = object->AddComponent<IsNextObject>();
+    engine::ApplyFields(*next, {{"_arrowControl", "target"}}, {{"target", target->gameObject()}});
+    engine::World::Get().Attach(object);
+    Frames(1);
+    EXPECT_EQ(player_->ObjectToPointAt(), nullptr);
+
+    object->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(player_->ObjectToPointAt(), target->transform());
+
+    next->TurnOffArrow();
+    EXPECT_EQ(player_->ObjectToPointAt(), nullptr);
+    EXPECT_FALSE(object->activeSelf());
+}
+
+TEST_F(GuidanceTest, LabelsFaceTheirCameras) {
+    cam_->transform()->SetRotation(engine::Quaternion::Euler(50.0f, 30.0f, 0.0f));
+    auto* label = GameObject::Create("Label")->AddComponent<LookAtCam>();
+    auto* mainLabel = GameObject::Create("MainLabel")->AddComponent<LookAtCamera>();
+    Frames(1);
+    const Vector3 want = cam_->transform()->forward();
+    for (const engine::Component* c : {static_cast<engine::Component*>(label), static_cast<engine::Component*>(mainLabel)}) {
+        const Vector3 got = c->transform()->forward();
+        EXPECT_NEAR(got.x, want.x, 1e-5f);
+        EXPECT_NEAR(got.y, want.y, 1e-5f);
+        EXPECT_NEAR(got.z, want.z, 1e-5f);
+    }
+}
+
+}  // namespace
+}  // namespace game::test

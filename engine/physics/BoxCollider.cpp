@@ -18,6 +18,12 @@ std::array<Vector3, 8> WorldCorners(const Matrix4x4& m, const Vector3& center, c
 }
 }  // namespace
 
+void BoxCollider::ShapeParameters(float (&out)[3]) const {
+    out[0] = size.x;
+    out[1] = size.y;
+    out[2] = size.z;
+}
+
 void BoxCollider::Fields(FieldVisitor& v) {
     Collider::Fields(v);
     v("size", size);

@@ -13,6 +13,9 @@ public:
     Footprint FloorFootprint(const Matrix4x4& localToWorld) const override;
     Bounds WorldBounds(const Matrix4x4& localToWorld) const override;
     void Fields(FieldVisitor& v) override;
+
+private:
+    void ShapeParameters(float (&out)[3]) const override;
 };
 
 }  // namespace engine

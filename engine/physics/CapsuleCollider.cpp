@@ -8,6 +8,12 @@
 
 namespace engine {
 
+void CapsuleCollider::ShapeParameters(float (&out)[3]) const {
+    out[0] = radius;
+    out[1] = height;
+    out[2] = static_cast<float>(direction);
+}
+
 void CapsuleCollider::Fields(FieldVisitor& v) {
     Collider::Fields(v);
     v("radius", radius);

@@ -17,6 +17,7 @@ public:
     void Fields(FieldVisitor& v) override;
 
 private:
+    void ShapeParameters(float (&out)[3]) const override;
     struct Segment {
         Vector3 a, b;
         float radius;

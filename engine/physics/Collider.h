@@ -28,6 +28,7 @@
 // order. The leaving side's own components get OnTriggerExit too only when its object stays active
 // and alive (the collider alone was disabled or destroyed); a deactivated or destroyed object gets no
 // hooks. Enabling it again starts afresh: Enter comes again in the next step it overlaps.
+#include <array>
 #include <vector>
 
 #include "engine/core/Matrix4x4.h"
@@ -66,6 +67,9 @@ public:
 private:
     friend class PhysicsWorld;
 
+    // The shape's own numbers (size, radius, ...), up to three, for noticing when it changes.
+    virtual void ShapeParameters(float (&out)[3]) const = 0;
+
     // The physics world's bookkeeping; only PhysicsWorld touches these.
     bool inWorld_ = false;
     int listIndex_ = -1;
@@ -73,6 +77,10 @@ private:
     b2Body* staticBody_ = nullptr;        // own static body when there is no Rigidbody
     std::vector<b2Fixture*> fixtures_;
     Footprint builtShape_;                // fixtures' shape in the frame of the body they are on
+    // What the fixtures were built from: the collider's placement relative to that body and its
+    // numbers. While it stays the same the footprint is not recomputed.
+    std::array<float, 19> builtFrom_{};
+    bool hasBuiltFrom_ = false;
     bool builtTrigger_ = false;
     int builtLayer_ = 0;
     bool reportedBadLayer_ = false;

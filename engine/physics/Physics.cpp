@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/FloorFrame.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
@@ -18,8 +19,6 @@ namespace {
 
 // Box2D wants a finite segment: an endless ray reaches this far over the floor.
 constexpr float kEndlessReach = 1e5f;
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 bool HitsTriggers(QueryTriggerInteraction q) {
     return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers);
@@ -83,7 +82,7 @@ Transform* RaycastHit::transform() const { return collider ? collider->transform
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
                       RaycastHit& hit, QueryTriggerInteraction triggers) {
-    if (!Finite(origin) || !Finite(direction) || std::isnan(maxDistance)) {
+    if (!IsFinite(origin) || !IsFinite(direction) || std::isnan(maxDistance)) {
         Debug::LogError("Physics.Raycast: the origin, direction or distance is not a number; nothing is hit.");
         return false;
     }
@@ -119,7 +118,7 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
 std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, uint32_t layerMask,
                                               QueryTriggerInteraction triggers) {
     std::vector<Collider*> found;
-    if (!Finite(center) || !std::isfinite(radius)) {
+    if (!IsFinite(center) || !std::isfinite(radius)) {
         Debug::LogError("Physics.OverlapSphere: the center or radius is not a number; nothing is found.");
         return found;
     }

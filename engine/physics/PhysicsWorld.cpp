@@ -5,9 +5,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
-#include "engine/loop/FrameLoop.h"
 #include "engine/core/Time.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/FloorFrame.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
@@ -18,27 +19,13 @@ namespace {
 
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
-// Differences below these are float noise, not a change of shape or a teleport.
+// Differences below this are float noise, not a change of shape.
 constexpr float kShapeTolerance = 1e-4f;
-constexpr float kPoseTolerance = 1e-4f;
-// A kinematic body is, to the bodies it meets, immovable.
-constexpr float kKinematicMass = 1e6f;
 
 b2Vec2 ToB2(Vector2 v) { return {v.x, v.y}; }
 Vector2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
 
-float WrapPi(float angle) { return std::remainder(angle, 2.0f * Mathf::PI); }
-
-// The turn about Y (radians, 0 along +Z, positive from +Z toward +X) of something whose forward and
-// right axes are these; the right axis decides when forward points straight up or down.
-float YawOfAxes(const Vector3& forward, const Vector3& right) {
-    if (forward.x * forward.x + forward.z * forward.z > 1e-8f) return std::atan2(forward.x, forward.z);
-    return std::atan2(-right.z, right.x);
-}
-float YawOf(const Quaternion& q) { return YawOfAxes(q * Vector3::forward, q * Vector3::right); }
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Finite(const Matrix4x4& m) {
+bool IsFinite(const Matrix4x4& m) {
     return std::all_of(std::begin(m.m), std::end(m.m), [](float f) { return std::isfinite(f); });
 }
 
@@ -48,6 +35,38 @@ Footprint ToFrame(const Footprint& world, const b2Transform& frame) {
     for (auto& polygon : local.polygons)
         for (auto& p : polygon.points) p = FromB2(b2MulT(frame, ToB2(p)));
     return local;
+}
+
+// The collider's placement seen from the frame of the body it is on, with its shape's numbers: all
+// that decides the fixtures' shape, and far cheaper to compare than the shape itself.
+std::array<float, 19> ShapeInputs(const Matrix4x4& m, const b2Transform& frame, const Vector3& center,
+                                  const float (&parameters)[3], bool trigger) {
+    const float c = frame.q.c, s = frame.q.s;
+    std::array<float, 19> out{};
+    for (int column = 0; column < 4; ++column) {
+        float x = m(0, column), z = m(2, column);
+        if (column == 3) {
+            x -= frame.p.x;
+            z -= frame.p.y;
+        }
+        out[static_cast<size_t>(3 * column)] = c * x + s * z;
+        out[static_cast<size_t>(3 * column + 1)] = m(1, column);
+        out[static_cast<size_t>(3 * column + 2)] = -s * x + c * z;
+    }
+    out[12] = center.x;
+    out[13] = center.y;
+    out[14] = center.z;
+    out[15] = parameters[0];
+    out[16] = parameters[1];
+    out[17] = parameters[2];
+    out[18] = trigger ? 1.0f : 0.0f;
+    return out;
+}
+
+bool Same(const std::array<float, 19>& a, const std::array<float, 19>& b) {
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::fabs(a[i] - b[i]) > 1e-5f) return false;
+    return true;
 }
 
 std::string NameOf(const Component& c) { return c.gameObject() ? c.gameObject()->name : std::string("?"); }
@@ -130,57 +149,6 @@ void PhysicsWorld::Leave(Collider& c, bool tellOthers) {
     }
 }
 
-void PhysicsWorld::AddBody(Rigidbody& rb) {
-    if (rb.body_) return;
-    GameObject* owner = rb.gameObject();
-    if (bodyByObject_.count(owner)) {
-        Debug::LogWarning("'" + NameOf(rb) + "' has more than one Rigidbody; only the first is simulated.");
-        return;
-    }
-    EnsureRegistered();
-    Transform* t = rb.transform();
-    const Vector3 p = t->position();
-    const float yaw = YawOf(t->rotation());
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.position = Finite(p) ? b2Vec2(p.x, p.z) : b2Vec2(0.0f, 0.0f);
-    def.angle = std::isfinite(yaw) ? -yaw : 0.0f;
-    def.gravityScale = 0.0f;
-    def.allowSleep = false;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
-    rb.body_ = world_.CreateBody(&def);
-    rb.writtenX_ = def.position.x;
-    rb.writtenZ_ = def.position.y;
-    rb.writtenYaw_ = -def.angle;
-    rb.hasMove_ = rb.hasTurn_ = false;
-    rb.applied_ = Rigidbody::Applied{!rb.isKinematic, -1.0f, -1.0f, -1.0f, -1};  // forces a first apply
-    rb.massDirty_ = true;
-    ApplySettings(rb);
-    ApplyMass(rb);
-    rb.listIndex_ = static_cast<int>(bodies_.size());
-    bodies_.push_back(&rb);
-    bodyByObject_[owner] = &rb;
-}
-
-void PhysicsWorld::RemoveBody(Rigidbody& rb) {
-    if (!rb.body_) return;
-    // Its colliders fall back to static (or to a body further up) at the next sync.
-    for (Collider* c : colliders_)
-        if (c->builtOn_ == &rb) {
-            c->fixtures_.clear();  // destroyed with the body below
-            c->builtOn_ = nullptr;
-            c->builtShape_ = Footprint{};
-        }
-    world_.DestroyBody(rb.body_);
-    rb.body_ = nullptr;
-    const size_t index = static_cast<size_t>(rb.listIndex_);
-    bodies_[index] = bodies_.back();
-    bodies_[index]->listIndex_ = static_cast<int>(index);
-    bodies_.pop_back();
-    rb.listIndex_ = -1;
-    bodyByObject_.erase(rb.gameObject());
-}
-
 Rigidbody* PhysicsWorld::AttachedBodyOf(const Collider& c) const {
     if (bodyByObject_.empty()) return nullptr;
     for (const Transform* t = c.transform(); t; t = t->parent()) {
@@ -216,90 +184,6 @@ void PhysicsWorld::PurgeDeparted() {
     for (Collider* c : dead) RemoveCollider(*c);
 }
 
-void PhysicsWorld::SyncBody(Rigidbody& rb) {
-    Transform* t = rb.transform();
-    const Vector3 p = t->position();
-    const float yaw = YawOf(t->rotation());
-    if (!Finite(p) || !std::isfinite(yaw)) {
-        if (!rb.reportedBadValue_)
-            Debug::LogError("Rigidbody on '" + NameOf(rb) +
-                            "': its transform holds a non-finite position or rotation; the body stays where it was.");
-        rb.reportedBadValue_ = true;
-        return;
-    }
-    // Code moved the transform since the last step: the body jumps there.
-    if (std::fabs(p.x - rb.writtenX_) > kPoseTolerance || std::fabs(p.z - rb.writtenZ_) > kPoseTolerance ||
-        std::fabs(WrapPi(yaw - rb.writtenYaw_)) > kPoseTolerance) {
-        rb.body_->SetTransform(b2Vec2(p.x, p.z), -yaw);
-        rb.writtenX_ = p.x;
-        rb.writtenZ_ = p.z;
-        rb.writtenYaw_ = yaw;
-    }
-    ApplySettings(rb);
-}
-
-void PhysicsWorld::ApplySettings(Rigidbody& rb) {
-    Rigidbody::Applied& a = rb.applied_;
-    const int constraints = static_cast<int>(rb.constraints);
-    if (rb.isKinematic == a.isKinematic && rb.mass == a.mass && rb.drag == a.drag && rb.angularDrag == a.angularDrag &&
-        constraints == a.constraints)
-        return;
-    auto check = [&](const char* field, float value, bool valid, float fallback) {
-        if (valid) return value;
-        Debug::LogError("Rigidbody on '" + NameOf(rb) + "': " + field + " " + std::to_string(value) +
-                        (std::string(field) == "mass" ? " must be above zero" : " must not be negative") + "; using " +
-                        std::to_string(fallback) + ".");
-        return fallback;
-    };
-    // Bad values are reported once and replaced, so the simulation never sees them.
-    rb.mass = check("mass", rb.mass, std::isfinite(rb.mass) && rb.mass > 0.0f, a.mass > 0.0f ? a.mass : 1.0f);
-    rb.drag = check("drag", rb.drag, std::isfinite(rb.drag) && rb.drag >= 0.0f, a.drag >= 0.0f ? a.drag : 0.0f);
-    rb.angularDrag = check("angularDrag", rb.angularDrag, std::isfinite(rb.angularDrag) && rb.angularDrag >= 0.0f,
-                           a.angularDrag >= 0.0f ? a.angularDrag : 0.05f);
-    a = Rigidbody::Applied{rb.isKinematic, rb.mass, rb.drag, rb.angularDrag, constraints};
-
-    b2Body& body = *rb.body_;
-    body.SetLinearDamping(rb.isKinematic ? 0.0f : rb.drag);
-    body.SetAngularDamping(rb.isKinematic ? 0.0f : rb.angularDrag);
-    body.SetFixedRotation(rb.isKinematic || rb.freezeRotation());
-    if (rb.isKinematic) {
-        body.SetLinearVelocity(b2Vec2_zero);
-        body.SetAngularVelocity(0.0f);
-    }
-    rb.massDirty_ = true;  // SetFixedRotation recomputes Box2D's own mass
-}
-
-void PhysicsWorld::ApplyMass(Rigidbody& rb) {
-    if (!rb.massDirty_ || !rb.body_) return;
-    rb.massDirty_ = false;
-    b2Body& body = *rb.body_;
-    // Solid fixtures have density 1, so Box2D gives the shape's area and inertia; scale them to the mass.
-    body.ResetMassData();
-    bool solid = false;
-    float narrowest = 0.5f;
-    bool first = true;
-    for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
-        if (f->IsSensor()) continue;
-        solid = true;
-        const b2AABB box = f->GetAABB(0);
-        const float half = 0.5f * std::min(box.upperBound.x - box.lowerBound.x, box.upperBound.y - box.lowerBound.y);
-        narrowest = first ? half : std::min(narrowest, half);
-        first = false;
-    }
-    rb.minExtent_ = std::max(narrowest, kFloorMinHalfExtent);
-    const float target = rb.isKinematic ? kKinematicMass : rb.mass;
-    b2MassData data;
-    body.GetMassData(&data);
-    if (solid && data.mass > 0.0f) {
-        data.I *= target / data.mass;
-    } else {
-        data.center = b2Vec2_zero;
-        data.I = 0.0f;
-    }
-    data.mass = target;
-    body.SetMassData(&data);
-}
-
 int PhysicsWorld::LayerOf(Collider& c) {
     const int layer = c.gameObject()->layer;
     if (layer >= 0 && layer < Layers::kCount) return layer;
@@ -312,7 +196,7 @@ int PhysicsWorld::LayerOf(Collider& c) {
 
 void PhysicsWorld::SyncCollider(Collider& c) {
     const Matrix4x4 m = c.transform()->localToWorldMatrix();
-    if (!Finite(m)) {
+    if (!IsFinite(m)) {
         if (!c.reportedBadTransform_)
             Debug::LogError(std::string(c.TypeName()) + " on '" + NameOf(c) +
                             "': its transform is not finite; the collider stays where it was.");
@@ -336,7 +220,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         // A static collider has a static body of its own placed at its object, so code moving the
         // object only moves the body; the shape is rebuilt only when it changes.
         const Vector3 p = m.GetPosition();
-        const float angle = -YawOfAxes(m.MultiplyVector(Vector3::forward), m.MultiplyVector(Vector3::right));
+        const float angle = -FloorYawOfAxes(m.MultiplyVector(Vector3::forward), m.MultiplyVector(Vector3::right));
         if (!c.staticBody_) {
             b2BodyDef def;
             def.type = b2_staticBody;
@@ -348,6 +232,13 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         }
         target = c.staticBody_;
     }
+
+    float parameters[3];
+    c.ShapeParameters(parameters);
+    const auto inputs = ShapeInputs(m, target->GetTransform(), c.center, parameters, c.isTrigger);
+    if (c.hasBuiltFrom_ && Same(inputs, c.builtFrom_)) return;
+    c.builtFrom_ = inputs;
+    c.hasBuiltFrom_ = true;
 
     const Footprint local = ToFrame(c.FloorFootprint(m), target->GetTransform());
     if (!c.fixtures_.empty() && c.builtTrigger_ == c.isTrigger && local.NearlyEquals(c.builtShape_, kShapeTolerance))
@@ -397,6 +288,7 @@ void PhysicsWorld::ClearFixtures(Collider& c) {
     c.fixtures_.clear();
     c.builtOn_ = nullptr;
     c.builtShape_ = Footprint{};
+    c.hasBuiltFrom_ = false;
 }
 
 void PhysicsWorld::RefilterIfMatrixChanged() {
@@ -426,82 +318,6 @@ void PhysicsWorld::Step(float dt) {
         }
         return true;
     });
-}
-
-void PhysicsWorld::PrepareMove(Rigidbody& rb, float dt) {
-    StepState& s = stepStates_[static_cast<size_t>(rb.listIndex_)];
-    b2Body& body = *rb.body_;
-    s.start = body.GetPosition();
-    s.angle = body.GetAngle();
-    s.velocity = body.GetLinearVelocity();
-    s.angularVelocity = body.GetAngularVelocity();
-    if (rb.isKinematic) {
-        body.SetLinearVelocity(b2Vec2_zero);
-        body.SetAngularVelocity(0.0f);
-    }
-    if (rb.hasTurn_) {
-        body.SetTransform(body.GetPosition(), -YawOf(rb.turnTarget_));
-        s.angle = body.GetAngle();
-        s.turned = true;
-    }
-    b2Vec2 velocity = body.GetLinearVelocity();
-    if (rb.hasMove_) {
-        // Exactly the velocity that reaches the target in this step; contacts stop it short.
-        b2Vec2 d(rb.moveTarget_.x - s.start.x, rb.moveTarget_.z - s.start.y);
-        if (HasFlag(rb.constraints, RigidbodyConstraints::FreezePositionX)) d.x = 0.0f;
-        if (HasFlag(rb.constraints, RigidbodyConstraints::FreezePositionZ)) d.y = 0.0f;
-        s.moved = true;
-        s.requested = d.Length();
-        velocity = (1.0f / dt) * d;
-    } else {
-        if (HasFlag(rb.constraints, RigidbodyConstraints::FreezePositionX)) velocity.x = 0.0f;
-        if (HasFlag(rb.constraints, RigidbodyConstraints::FreezePositionZ)) velocity.y = 0.0f;
-    }
-    body.SetLinearVelocity(velocity);
-    // Continuous collision against other bodies only when the step could carry it past one.
-    body.SetBullet(velocity.Length() * dt > rb.minExtent_);
-}
-
-void PhysicsWorld::FinishMove(Rigidbody& rb) {
-    const StepState& s = stepStates_[static_cast<size_t>(rb.listIndex_)];
-    b2Body& body = *rb.body_;
-    b2Vec2 p = body.GetPosition();
-    // Frozen axes: whatever contacts did, the body keeps its coordinate there.
-    const bool freezeX = HasFlag(rb.constraints, RigidbodyConstraints::FreezePositionX);
-    const bool freezeZ = HasFlag(rb.constraints, RigidbodyConstraints::FreezePositionZ);
-    if ((freezeX && p.x != s.start.x) || (freezeZ && p.y != s.start.y)) {
-        if (freezeX) p.x = s.start.x;
-        if (freezeZ) p.y = s.start.y;
-        body.SetTransform(p, body.GetAngle());
-    }
-    if (s.moved) {
-        // Box2D limits a step's travel; a longer move goes on next step unless something stopped it.
-        const float travelled = b2Distance(p, s.start);
-        const bool cutByLimit = s.requested > 0.99f * b2_maxTranslation && travelled > 0.98f * b2_maxTranslation;
-        if (!cutByLimit) rb.hasMove_ = false;
-        body.SetLinearVelocity(rb.isKinematic ? b2Vec2_zero : s.velocity);
-    }
-    if (rb.isKinematic) {
-        body.SetLinearVelocity(b2Vec2_zero);
-        body.SetAngularVelocity(0.0f);
-    }
-
-    Transform* t = rb.transform();
-    Vector3 position = t->position();
-    if (s.moved && !HasFlag(rb.constraints, RigidbodyConstraints::FreezePositionY) && std::isfinite(rb.moveTarget_.y))
-        position.y = rb.moveTarget_.y;
-    t->SetPosition(Vector3(p.x, position.y, p.y));
-
-    const float turnedBy = body.GetAngle() - s.angle;
-    if (s.turned || std::fabs(turnedBy) > 1e-7f) {
-        const Quaternion base = s.turned ? rb.turnTarget_ : t->rotation();
-        // Box2D's angle turns the other way round from a turn about Y.
-        t->SetRotation(Quaternion::AngleAxis(-turnedBy * Mathf::Rad2Deg, Vector3::up) * base);
-    }
-    rb.hasTurn_ = false;
-    rb.writtenX_ = p.x;
-    rb.writtenZ_ = p.y;
-    rb.writtenYaw_ = YawOf(t->rotation());
 }
 
 }  // namespace engine

@@ -2,9 +2,7 @@
 // The one Box2D world of the process and what keeps it in step with the scene: bodies and fixtures
 // built from the components, transforms carried in before a step and written back after it, and the
 // trigger hooks. Internal to the physics library; game code uses Rigidbody, the colliders and Physics.
-//
-// The floor maps onto Box2D's plane as world X -> x and world Z -> y. A turn about Y by `yaw` radians
-// (from +Z toward +X) is a Box2D angle of -yaw.
+// The floor maps onto Box2D's plane as FloorFrame.h says.
 #include <box2d/box2d.h>
 
 #include <array>

@@ -5,20 +5,11 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/physics/FloorFrame.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
-
-namespace {
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-float YawOf(const Quaternion& q) {
-    const Vector3 f = q * Vector3::forward;
-    if (f.x * f.x + f.z * f.z > 1e-8f) return std::atan2(f.x, f.z);
-    const Vector3 r = q * Vector3::right;
-    return std::atan2(-r.z, r.x);
-}
-}  // namespace
 
 void Rigidbody::Fields(FieldVisitor& v) {
     v("isKinematic", isKinematic);
@@ -50,15 +41,16 @@ Vector3 Rigidbody::position() const {
 }
 
 void Rigidbody::SetPosition(const Vector3& value) {
-    if (!Finite(value)) {
+    if (!IsFinite(value)) {
         Debug::LogError("Rigidbody.SetPosition on '" + gameObject()->name + "': the position is not finite; ignored.");
         return;
     }
     transform()->SetPosition(value);
     if (!body_) return;
-    body_->SetTransform(b2Vec2(value.x, value.z), body_->GetAngle());
-    writtenX_ = value.x;
-    writtenZ_ = value.z;
+    const Vector3 now = transform()->position();
+    body_->SetTransform(b2Vec2(now.x, now.z), body_->GetAngle());
+    writtenX_ = now.x;
+    writtenZ_ = now.z;
 }
 
 Quaternion Rigidbody::rotation() const { return transform()->rotation(); }
@@ -66,7 +58,7 @@ Quaternion Rigidbody::rotation() const { return transform()->rotation(); }
 void Rigidbody::SetRotation(const Quaternion& value) {
     transform()->SetRotation(value);
     if (!body_) return;
-    const float yaw = YawOf(transform()->rotation());
+    const float yaw = FloorYaw(transform()->rotation());
     body_->SetTransform(body_->GetPosition(), -yaw);
     writtenYaw_ = yaw;
 }
@@ -79,7 +71,7 @@ Vector3 Rigidbody::velocity() const {
 
 void Rigidbody::SetVelocity(const Vector3& value) {
     if (!body_ || isKinematic) return;
-    if (!Finite(value)) {
+    if (!IsFinite(value)) {
         Debug::LogError("Rigidbody.SetVelocity on '" + gameObject()->name + "': the velocity is not finite; ignored.");
         return;
     }
@@ -97,7 +89,7 @@ void Rigidbody::SetAngularVelocity(const Vector3& value) {
 }
 
 void Rigidbody::MovePosition(const Vector3& target) {
-    if (!Finite(target)) {
+    if (!IsFinite(target)) {
         Debug::LogError("Rigidbody.MovePosition on '" + gameObject()->name + "': the target is not finite; ignored.");
         return;
     }
@@ -116,7 +108,7 @@ void Rigidbody::MoveRotation(const Quaternion& target) {
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     if (!body_ || isKinematic) return;
-    if (!Finite(force)) {
+    if (!IsFinite(force)) {
         Debug::LogError("Rigidbody.AddForce on '" + gameObject()->name + "': the force is not finite; ignored.");
         return;
     }

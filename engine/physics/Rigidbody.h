@@ -11,8 +11,9 @@
 // bodies stop it (it slides along them) and a fast move cannot pass through a thin wall (continuous
 // collision against static colliders, and against bodies once the move is longer than half the body).
 // After that step the body's velocity is what it was before, so a driven body never coasts. A move
-// longer than the physics engine's limit of 2 units per step continues over the following steps of
-// the frame unless something stops it. The target's height is taken as the new height.
+// longer than the physics engine's limit of 2 units per step goes on over the following steps until
+// it arrives or something stops it. The target's height is taken as the new height. Frozen position
+// axes hold for moves too; teleports ignore them.
 //
 // isKinematic: the body moves only when code moves it (MovePosition, MoveRotation, teleports): forces
 // and velocities do not move it and other bodies cannot push it, while it pushes them aside. Unlike a
@@ -106,7 +107,7 @@ private:
     int listIndex_ = -1;
     Applied applied_;
     bool massDirty_ = true;
-    // Where the last step (or teleport) left the Transform, to notice code moving it.
+    // The Transform as the last step (or teleport) left it, read back, to notice code moving it.
     float writtenX_ = 0.0f, writtenZ_ = 0.0f, writtenYaw_ = 0.0f;
     bool hasMove_ = false;
     Vector3 moveTarget_;

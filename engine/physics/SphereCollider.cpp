@@ -12,6 +12,11 @@ float WorldRadius(const Matrix4x4& m, float radius) {
 }
 }  // namespace
 
+void SphereCollider::ShapeParameters(float (&out)[3]) const {
+    out[0] = radius;
+    out[1] = out[2] = 0.0f;
+}
+
 void SphereCollider::Fields(FieldVisitor& v) {
     Collider::Fields(v);
     v("radius", radius);

@@ -107,6 +107,21 @@ TEST_F(Move, TransformMovedByCodeTeleportsTheBody) {
     EXPECT_NEAR(player->transform()->position().x, 3.1f + 0.5f, 0.05f) << "stopped by the wall's far face";
 }
 
+TEST_F(Move, TinyMovesByCodeAllAdd) {
+    GameObject* parent = GameObject::Create("Parent");
+    parent->transform()->SetPosition({0.3f, 0.0f, 0.7f});
+    parent->transform()->SetEulerAngles({0.0f, 33.0f, 0.0f});
+    GameObject* player = Mover("Player", {0.0f, 0.0f, 0.0f});
+    player->transform()->SetParent(parent->transform());
+    Steps(1);
+    const float start = player->transform()->position().x;
+    for (int i = 0; i < 100; ++i) {
+        player->transform()->Translate({1e-5f, 0.0f, 0.0f});
+        Steps(1);
+    }
+    EXPECT_NEAR(player->transform()->position().x - start, 1e-3f, 2e-5f);
+}
+
 TEST_F(Move, KinematicBodyIsNotPushedButStopsADrivenOne) {
     GameObject* post = Mover("Post", {3.0f, 0.0f, 0.0f}, /*kinematic=*/true);
     GameObject* player = Mover("Player", {0.0f, 0.0f, 0.0f});

@@ -85,9 +85,10 @@ TEST_P(LeavingTheWorld, TellsTheOtherSideOnce) {
     GameObject* leaving = c.zoneLeaves ? zone : player;
     TriggerProbe* staying = c.zoneLeaves ? playerA : zoneA;
     TriggerProbe* stayingToo = c.zoneLeaves ? playerB : zoneB;
-    TriggerProbe* leavingProbe = c.zoneLeaves ? zoneA : playerA;
+    // The leaving side may be freed by the end of a frame: read what it was told from the journal.
+    const std::string leavingExit = c.zoneLeaves ? "zoneA:Exit:" : "playerA:Exit:";
     const int staysBefore = staying->stays;
-    const int leavingExitsBefore = leavingProbe->exits;
+    journal().clear();
 
     c.leave(leaving);
     if (c.atOnce) {
@@ -98,7 +99,9 @@ TEST_P(LeavingTheWorld, TellsTheOtherSideOnce) {
     EXPECT_EQ(staying->exits, 1);
     EXPECT_EQ(stayingToo->exits, 1);
     EXPECT_EQ(staying->stays, staysBefore) << "no Stay once the other has left";
-    EXPECT_EQ(leavingProbe->exits, leavingExitsBefore + (c.leavingSideIsTold ? 1 : 0));
+    EXPECT_EQ(std::count_if(journal().begin(), journal().end(),
+                            [&](const std::string& line) { return line.rfind(leavingExit, 0) == 0; }),
+              c.leavingSideIsTold ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

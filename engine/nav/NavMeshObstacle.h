@@ -1,7 +1,8 @@
 #pragma once
 // A static obstacle carved out of the navigation mesh when it is built: furniture, walls, desks.
 // Only active, enabled, carving obstacles count. The mesh does not follow an obstacle that moves;
-// showing or hiding one (or enabling the component) marks the mesh out of date (see NavMesh).
+// showing or hiding one (or enabling the component) marks the mesh out of date (see NavMesh), and
+// each such change costs a rebuild: keep obstacles off objects that come and go often (pooled ones).
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/scene/Component.h"
 

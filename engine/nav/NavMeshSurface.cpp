@@ -36,7 +36,7 @@ NavBuildSettings NavMeshSurface::BuildSettings() const {
 }
 
 void NavMeshSurface::OnEnable() { NavWorld::Get().SurfaceEnabled(); }
-void NavMeshSurface::OnDisable() { NavWorld::Get().GeometryChanged(); }
+void NavMeshSurface::OnDisable() { NavWorld::Get().SurfaceDisabled(); }
 void NavMeshSurface::OnDestroy() { NavWorld::Get().SurfaceDestroyed(*this); }
 
 }  // namespace engine

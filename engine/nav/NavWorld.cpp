@@ -138,9 +138,24 @@ bool NavWorld::EnsureMesh() {
 
 void NavWorld::SurfaceEnabled() {
     EnsureRegistered();
+    ++enabledSurfaces_;
     autoBuildBlocked_ = false;
     if (mesh_) outOfDate_ = true;
     else buildRequested_ = true;
+}
+
+void NavWorld::SurfaceDisabled() {
+    enabledSurfaces_ = std::max(0, enabledSurfaces_ - 1);
+    if (enabledSurfaces_ == 0) buildRequested_ = false;
+    GeometryChanged();
+    ForgetIfIdle();
+}
+
+void NavWorld::ForgetIfIdle() {
+    // Nothing navigational is left (a reset, a scene unloaded): the next scene starts from scratch.
+    if (enabledSurfaces_ > 0 || !agents_.empty()) return;
+    buildRequested_ = false;
+    autoBuildBlocked_ = false;
 }
 
 void NavWorld::GeometryChanged() {
@@ -165,8 +180,8 @@ bool NavWorld::MakeCrowd(int capacity) {
     return true;
 }
 
+// Every agent must have left the old crowd (DetachFromCrowd(true)) before that crowd was replaced.
 void NavWorld::ReattachAll() {
-    for (NavMeshAgent* agent : agents_) agent->DetachFromCrowd(true);
     for (NavMeshAgent* agent : agents_)
         if (agent->IsAlive()) agent->AttachToCrowd();
 }
@@ -211,13 +226,18 @@ void NavWorld::AddAgent(NavMeshAgent& agent) {
 void NavWorld::RemoveAgent(NavMeshAgent& agent) {
     agent.DetachFromCrowd(crowd_ == nullptr);
     std::erase(agents_, &agent);
+    ForgetIfIdle();
 }
 
 bool NavWorld::Attach(NavMeshAgent& agent) {
     if (agent.attached()) return true;
+    // Asked to walk before its own OnEnable ran (from another component's Awake): list it now, so that
+    // the steps move it.
+    AddAgent(agent);
     if (!EnsureMesh() || !crowd_) return false;
     if (attachedCount() >= crowdCapacity_) {
-        // A bigger crowd, with everyone put back where they were.
+        // A bigger crowd, with everyone put back where they were (read from the old crowd first).
+        for (NavMeshAgent* a : agents_) a->DetachFromCrowd(true);
         if (!MakeCrowd(crowdCapacity_ * 2)) {
             DropMesh();
             return false;

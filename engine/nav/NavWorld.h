@@ -50,6 +50,7 @@ public:
     const NavBuildStats& lastBuild() const { return lastBuild_; }
 
     void SurfaceEnabled();
+    void SurfaceDisabled();
     void GeometryChanged();
     void SurfaceDestroyed(const NavMeshSurface& surface);
 
@@ -91,6 +92,7 @@ private:
     // Takes every agent out of the crowd and puts it back (after a rebuild or a bigger crowd).
     void ReattachAll();
     int attachedCount() const;
+    void ForgetIfIdle();
 
     NavMeshData mesh_;
     std::unique_ptr<dtNavMeshQuery, QueryFree> query_;
@@ -105,6 +107,7 @@ private:
 
     // Raw pointers are safe: an agent leaves this list in OnDisable, which always runs before it is freed.
     std::vector<NavMeshAgent*> agents_;
+    int enabledSurfaces_ = 0;
     bool registered_ = false;
     bool buildRequested_ = false;
     bool outOfDate_ = false;

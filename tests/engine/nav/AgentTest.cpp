@@ -387,8 +387,10 @@ TEST_F(Agents, RebuildKeepsAgentsWalkingAndReplansAroundNewFurniture) {
     Frames(10);
     ASSERT_LT(agent->remainingDistance(), 8.0f) << "straight across at first";
 
+    const Vector3 before = agent->nextPosition();
     wall->SetActive(true);  // an unlock zone opens a ward across the way
     Frames(1);
+    EXPECT_LT(FlatDistance(agent->nextPosition(), before), 0.3f) << "went on from where it stood";
     ASSERT_TRUE(RunUntil([&] { return !agent->pathPending(); }, 30));
     EXPECT_TRUE(agent->hasPath()) << "the destination survived the rebuild";
     EXPECT_GT(agent->remainingDistance(), 12.0f) << "now round the new wall";
@@ -484,6 +486,9 @@ TEST_F(Agents, ManyAgentsBeyondTheFirstCrowdAllWalk) {
         agents.push_back(Agent("A" + std::to_string(i), Vector3(x, 0, z)));
         ASSERT_TRUE(agents.back()->SetDestination(Vector3(x + 1.5f, 0, z))) << i;
     }
+    for (NavMeshAgent* a : agents)
+        EXPECT_LT(FlatDistance(a->nextPosition(), a->transform()->position()), 0.01f)
+            << a->gameObject()->name << " kept its place when the crowd grew";
     ASSERT_TRUE(RunUntil([&] { return std::all_of(agents.begin(), agents.end(), [&](NavMeshAgent* a) { return Arrived(a); }); }));
 }
 

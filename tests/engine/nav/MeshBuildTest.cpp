@@ -244,6 +244,25 @@ TEST_F(MeshBuild, ClearDropsTheMeshUntilSomethingBuildsAgain) {
     EXPECT_TRUE(agent->isOnNavMesh());
 }
 
+TEST_F(MeshBuild, SurfaceGoneBeforeTheFirstFrameLeavesNothingPending) {
+    Floor(10, 10);
+    Agent("Walker", Vector3::zero);
+    ResetRuntime();
+    LogCapture log;
+    Frames(3);
+    EXPECT_EQ(log.entries().size(), 0u) << "no build was attempted for a scene that is gone";
+    EXPECT_FALSE(NavMesh::IsBuilt());
+
+    // Nor does an earlier scene without a floor keep the next one from reporting its own problem.
+    Agent("Lonely", Vector3::zero);
+    Frames(1);
+    ResetRuntime();
+    log.Clear();
+    Agent("Lonely", Vector3::zero);
+    Frames(1);
+    EXPECT_TRUE(log.Contains(LogType::Error, "no active NavMeshSurface"));
+}
+
 TEST_F(MeshBuild, ResetRuntimeLeavesNoMeshAndTheNextCaseStartsClean) {
     Floor(10, 10);
     NavMeshAgent* agent = Agent("Walker", Vector3(1, 0, 1));

@@ -1,0 +1,136 @@
+// Navigation cost on a hospital-sized floor: 40 x 40 m with walls, wards of beds, a reception desk,
+// benches, cabinets and pillars (about 50 obstacles).
+//  - BuildHospitalMesh: one NavMesh::Build() of that scene (done at load and when an unlock shows
+//    furniture).
+//  - CrowdFrame/N: one frame of N agents walking between random points, each re-sent elsewhere when
+//    it arrives; the frame includes the game's per-agent reads (remaining distance, path state).
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "engine/loop/FrameLoop.h"
+#include "engine/loop/Runtime.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshObstacle.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/Register.h"
+#include "engine/scene/GameObject.h"
+
+namespace {
+
+using namespace engine;
+
+void Block(const char* name, Vector3 center, Vector3 size, float yaw = 0.0f) {
+    GameObject* o = GameObject::Create(name);
+    o->transform()->SetPosition(center);
+    o->transform()->SetEulerAngles(Vector3(0, yaw, 0));
+    o->AddComponent<NavMeshObstacle>()->size = size;
+}
+
+void Pillar(Vector3 center) {
+    GameObject* o = GameObject::Create("Pillar");
+    o->transform()->SetPosition(center);
+    auto* obstacle = o->AddComponent<NavMeshObstacle>();
+    obstacle->shape = NavMeshObstacleShape::Capsule;
+    obstacle->radius = 0.35f;
+}
+
+// Returns the number of obstacles placed.
+int HospitalScene() {
+    ResetRuntime();
+    RegisterNavTypes();
+    GameObject* floor = GameObject::Create("Floor");
+    auto* surface = floor->AddComponent<NavMeshSurface>();
+    surface->size = Vector3(40, 0, 40);
+    surface->agentRadius = 0.3f;
+
+    int count = 0;
+    // A corridor wall across the floor at z = 4 with three doorways, and ward walls north of it.
+    for (float x : {-15.0f, -4.0f, 10.0f}) Block("CorridorWall", Vector3(x, 1.5f, 4), Vector3(8, 3, 0.2f)), ++count;
+    for (float x : {-9.5f, 2.5f}) {
+        Block("WardWall", Vector3(x, 1.5f, 9), Vector3(0.2f, 3, 10)), ++count;
+        Block("WardWall", Vector3(x, 1.5f, 18), Vector3(0.2f, 3, 4)), ++count;
+    }
+    // Three wards of five beds along their north walls.
+    for (float wardX : {-15.0f, -3.5f, 11.0f})
+        for (int bed = 0; bed < 5; ++bed) Block("Bed", Vector3(wardX - 4.0f + bed * 2.0f, 0.4f, 17.5f), Vector3(1.0f, 0.8f, 2.2f)), ++count;
+    // Reception desk and the waiting area's benches.
+    Block("ReceptionDesk", Vector3(0, 0.5f, -8), Vector3(5, 1, 1)), ++count;
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            Block("Bench", Vector3(-14.0f + col * 3.5f, 0.25f, -4.0f - row * 2.5f), Vector3(2.5f, 0.5f, 0.6f)), ++count;
+    // Cabinets along the south wall, turned plants, pillars.
+    for (int i = 0; i < 6; ++i) Block("Cabinet", Vector3(4.0f + i * 2.5f, 1.0f, -19.0f), Vector3(1.2f, 2.0f, 0.6f)), ++count;
+    for (int i = 0; i < 8; ++i) Block("Plant", Vector3(i < 4 ? 16.0f : -18.0f, 0.5f, -14.0f + (i % 4) * 4.0f), Vector3(0.6f, 1.0f, 0.6f), 45.0f), ++count;
+    for (float x : {-6.0f, 6.0f})
+        for (float z : {-14.0f, -2.0f}) Pillar(Vector3(x, 1.5f, z)), ++count;
+    return count;
+}
+
+void BuildHospitalMesh(benchmark::State& state) {
+    const int obstacles = HospitalScene();
+    for (auto _ : state) {
+        if (!NavMesh::Build()) state.SkipWithError("the hospital mesh did not build");
+    }
+    state.counters["obstacles"] = obstacles;
+    state.counters["polygons"] = NavMesh::lastBuildStats().polygons;
+    state.counters["grid"] = NavMesh::lastBuildStats().gridWidth;
+    ResetRuntime();
+}
+BENCHMARK(BuildHospitalMesh)->Unit(benchmark::kMillisecond);
+
+// Walkable points spread over the floor, from a fixed seed.
+std::vector<Vector3> Destinations(std::mt19937& random, int count) {
+    std::uniform_real_distribution<float> coordinate(-19.0f, 19.0f);
+    std::vector<Vector3> points;
+    while (static_cast<int>(points.size()) < count) {
+        NavMeshHit hit;
+        if (NavMesh::SamplePosition(Vector3(coordinate(random), 0, coordinate(random)), hit, 0.1f)) points.push_back(hit.position);
+    }
+    return points;
+}
+
+void CrowdFrame(benchmark::State& state) {
+    const int agentCount = static_cast<int>(state.range(0));
+    HospitalScene();
+    if (!NavMesh::Build()) {
+        state.SkipWithError("the hospital mesh did not build");
+        return;
+    }
+    std::mt19937 random(7);
+    const std::vector<Vector3> points = Destinations(random, 400);
+    std::uniform_int_distribution<size_t> pick(0, points.size() - 1);
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < agentCount; ++i) {
+        GameObject* body = GameObject::Create("Walker");
+        body->transform()->SetPosition(points[pick(random)]);
+        auto* agent = body->AddComponent<NavMeshAgent>();
+        agent->radius = 0.3f;
+        agent->avoidancePriority = 30 + i % 50;
+        agent->SetDestination(points[pick(random)]);
+        agents.push_back(agent);
+    }
+    constexpr float kFrame = 1.0f / 60.0f;
+    long arrivals = 0;
+    auto frame = [&] {
+        FrameLoop::Get().Step(kFrame);
+        for (NavMeshAgent* agent : agents)
+            if (!agent->pathPending() && agent->pathStatus() != NavMeshPathStatus::PathInvalid &&
+                agent->remainingDistance() < 0.3f) {
+                agent->SetDestination(points[pick(random)]);
+                ++arrivals;
+            }
+    };
+    for (int i = 0; i < 120; ++i) frame();  // everyone under way
+    arrivals = 0;
+    for (auto _ : state) frame();
+    state.counters["arrivals"] = static_cast<double>(arrivals);
+    ResetRuntime();
+}
+BENCHMARK(CrowdFrame)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

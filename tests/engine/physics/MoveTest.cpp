@@ -59,6 +59,23 @@ TEST_F(Move, ReachesTheTargetInOneStepAndTakesItsHeight) {
     EXPECT_EQ(BodyOf(player)->velocity(), Vector3::zero);
 }
 
+// Drives its body from FixedUpdate, which the frame runs just before each physics step.
+class Pusher : public Component {
+    ENGINE_TYPE(Pusher)
+public:
+    void FixedUpdate() override {
+        auto* body = GetComponent<Rigidbody>();
+        body->MovePosition(body->position() + Vector3(0.1f, 0.0f, 0.0f));
+    }
+};
+
+TEST_F(Move, AMoveAskedInFixedUpdateHappensInThatStep) {
+    GameObject* player = Mover("Player", {0.0f, 0.0f, 0.0f});
+    player->AddComponent<Pusher>();
+    FrameLoop::Get().Step(0.1f);  // five physics steps
+    EXPECT_NEAR(player->transform()->position().x, 0.5f, 1e-4f);
+}
+
 TEST_F(Move, LastCallBeforeTheStepWins) {
     GameObject* player = Mover("Player", {0.0f, 0.0f, 0.0f});
     BodyOf(player)->MovePosition({1.0f, 0.0f, 0.0f});

@@ -1,0 +1,86 @@
+#include "game/hospital/BedZone.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/scene/World.h"
+#include "game/hospital/Bed.h"
+#include "game/hospital/PatientControl.h"
+#include "game/hospital/PatientManager.h"
+#include "game/hospital/ZoneCanvasScale.h"
+#include "game/player/PlayerControl.h"
+#include "game/player/PlayerManager.h"
+
+namespace game {
+
+void BedZone::Fields(engine::FieldVisitor& v) {
+    GaugeZone::Fields(v);
+    v("_zoneCanvas", _zoneCanvas);
+    v("_bed", _bed);
+}
+
+Bed* BedZone::bed() const { return _bed.get(); }
+
+void BedZone::Awake() {
+    GaugeZone::Awake();
+    if (!_bed)
+        engine::Debug::LogError("BedZone on '" + gameObject()->name + "': no _bed is set; the zone treats nobody");
+}
+
+void BedZone::Update() {
+    GaugeZone::Update();
+
+    engine::Canvas* gaugeCanvas = _gaugeCanvas.get();
+    const bool hasPatient = _bed && _bed->CurrentPatient() != nullptr;
+    if (gaugeCanvas && !hasPatient && gaugeCanvas->enabled()) gaugeCanvas->SetEnabled(false);
+    if (gaugeCanvas && hasPatient && !gaugeCanvas->enabled()) gaugeCanvas->SetEnabled(true);
+
+    if (_isPlayerHere && !_canvasScaled) {
+        if (_zoneCanvas) StartCoroutine(ScaleZoneCanvas(engine::Ref<engine::Transform>(_zoneCanvas->transform()), CANVAS_SCALE_IN));
+        _canvasScaled = true;
+    } else if (!_isPlayerHere && _canvasScaled) {
+        if (_zoneCanvas) StartCoroutine(ScaleZoneCanvas(engine::Ref<engine::Transform>(_zoneCanvas->transform()), CANVAS_SCALE_OUT));
+        _canvasScaled = false;
+    }
+}
+
+bool BedZone::CheckZoneCondition() {
+    const PlayerManager* manager = PlayerManager::Instance();
+    const PlayerControl* player = manager ? manager->Player() : nullptr;
+    const bool playerActive = _isPlayerHere && player && player->CanActivateZone();
+    return playerActive || (_bed && _bed->IsNurseAIHere());
+}
+
+void BedZone::PlayerLeavesZone() { ResetGauge(); }
+
+bool BedZone::CanProcessGauge() { return _bed && _bed->CurrentPatient() != nullptr; }
+
+void BedZone::PerformGaugeAction() {
+    ResetGauge();
+    Bed* bed = _bed.get();
+    PatientControl* patient = bed ? bed->CurrentPatient() : nullptr;
+    // The gauge fills only while a patient lies here; one gone since then has nothing to be paid for.
+    if (!patient) return;
+    bed->PayMoney();
+    patient->GetOutOfBed();
+    bed->SetCurrentPatient(nullptr);
+    if (PatientManager* manager = PatientManager::Instance()) manager->RemoveOccupiedBed(bed);
+    RaiseOnGaugeFilled();
+}
+
+void BedZone::RemoveSubscription(const HandlerKey& key) {
+    auto found = std::find_if(_onGaugeFilled.begin(), _onGaugeFilled.end(),
+                              [&key](const Subscription& subscription) { return subscription.key == key; });
+    if (found != _onGaugeFilled.end()) _onGaugeFilled.erase(found);
+}
+
+void BedZone::RaiseOnGaugeFilled() {
+    // Handlers may unsubscribe themselves while the event runs: call the list as it was raised.
+    const std::vector<Subscription> subscribers = _onGaugeFilled;
+    for (const Subscription& subscription : subscribers) {
+        if (!subscription.owner) continue;
+        engine::World::Guard(*this, "OnGaugeFilled", subscription.call);
+    }
+}
+
+}  // namespace game

@@ -50,7 +50,7 @@ void MoneyStack::OnDisable() {
     if (gameObject()->activeInHierarchy() && IsAlive()) return;  // only the component: its routines go on
     // Hiding the object stops every flight: the banknotes in the air went back to the pool, and the
     // run is over, so the next payment starts a new one instead of queueing behind it for ever.
-    if (_flyingIn > 0 || _moneyToStack > 0)
+    if (IsAlive() && (_flyingIn > 0 || _moneyToStack > 0))
         engine::Debug::LogWarning("MoneyStack on '" + gameObject()->name + "' hidden during a payment: " +
                                   std::to_string(_flyingIn + _moneyToStack) + " banknotes did not land");
     _moneyMovingToStack = false;

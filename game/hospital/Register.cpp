@@ -1,9 +1,15 @@
 #include "game/hospital/Register.h"
 
 #include "engine/scene/TypeRegistry.h"
+#include "game/hospital/AmbulanceControl.h"
 #include "game/hospital/Bed.h"
 #include "game/hospital/BedZone.h"
+#include "game/hospital/ERManager.h"
+#include "game/hospital/ERSnapshot.h"
 #include "game/hospital/MissingLimbAnimControl.h"
+#include "game/hospital/NurseAIAnimControl.h"
+#include "game/hospital/NurseAIControl.h"
+#include "game/hospital/NurseControl.h"
 #include "game/hospital/PatientAnimControl.h"
 #include "game/hospital/PatientControl.h"
 #include "game/hospital/PatientElect.h"
@@ -11,6 +17,8 @@
 #include "game/hospital/PatientNoLimb.h"
 #include "game/hospital/PatientPregnant.h"
 #include "game/hospital/PatientSnapshot.h"
+#include "game/hospital/PlayerAnimControl.h"
+#include "game/hospital/PlayerTreatmentControl.h"
 #include "game/hospital/ReceptionDesk.h"
 #include "game/hospital/ReceptionZone.h"
 #include "game/hospital/UnlockReceptionAI.h"
@@ -31,10 +39,18 @@ void RegisterHospitalTypes() {
     registry.Add<UnlockReceptionAI>();
     registry.Add<Bed>();
     registry.Add<BedZone>();
+    registry.Add<ERManager>();
+    registry.Add<AmbulanceControl>();
+    registry.Add<NurseControl>();
+    registry.Add<NurseAIControl>();
+    registry.Add<NurseAIAnimControl>();
+    registry.Add<PlayerAnimControl>();
+    registry.Add<PlayerTreatmentControl>();
 }
 
 void RegisterHospitalSnapshot() {
     RegisterPatientSnapshotSections();
+    RegisterERSnapshotSections();
 }
 
 }  // namespace game

@@ -23,6 +23,8 @@
 #include "engine/core/Vector3.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
+// Defines how a Ref field is filled, which the inline field list below needs.
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "util/transform/SimpleTransformInfo.h"
 

@@ -83,6 +83,28 @@ TEST_F(PatientLineTest, TakingTheFrontPatientMovesTheOthersUpAndTheFrontWaitsFor
     EXPECT_EQ(patients->PatientAtSlot(1), c);
 }
 
+// The turn toward the slot starts within a metre of it, while the patient still walks, lasts one second
+// and ends on the slot's rotation with the agent turning the body again, arrived or not.
+TEST_F(PatientLineTest, TheApproachTurnStartsAMetreAwayAndLastsOneSecond) {
+    MakePatientManager(3);
+    PatientControl* patient = patients->SummonPatient(PoolID::Patient_Headache);
+    ASSERT_FALSE(patient->TurnToReceptionDone());
+    ASSERT_TRUE(RunUntil([&] { return patient->TurnToReceptionDone(); }));
+    const float distance = (patient->transform()->position() - Slot(0)->position()).magnitude();
+    EXPECT_LT(distance, 1.1f);
+    EXPECT_GT(distance, 0.3f) << "the turn starts before the arrival";
+    EXPECT_TRUE(patient->IsMoving());
+    EXPECT_FALSE(patient->NavAgent()->updateRotation());
+
+    Run(1.02f);
+    EXPECT_FALSE(patient->IsMoving());
+    EXPECT_NEAR(engine::Quaternion::Angle(patient->transform()->rotation(), Slot(0)->rotation()), 0.0f, 0.5f);
+    EXPECT_TRUE(patient->NavAgent()->updateRotation());
+
+    // The second patient of the object's life would turn again; this one never does.
+    ASSERT_NE(patients->SummonPatient(PoolID::Patient_Headache), nullptr);
+}
+
 TEST_F(PatientLineTest, AFullLineRefusesFurtherArrivals) {
     MakePatientManager(2);
     ASSERT_NE(patients->SummonPatient(PoolID::Patient_Headache), nullptr);

@@ -82,11 +82,15 @@ std::vector<int> ProgressionManager::GroupsOpened() const {
 
 // The bar and the text count up from the old value to the new one with a cubic ease-out.
 engine::Routine ProgressionManager::ShowProgression(int from, int to) {
+    // Converted before the loop: g++ 12 at -O2 computed the ease from the int parameters inside the
+    // loop as if the eased factor were 0 (the display then never moved until the end).
+    const float start = static_cast<float>(from);
+    const float span = static_cast<float>(to - from);
+    const float duration = DISPLAY_TIME;
     float elapsed = 0.0f;
-    while (elapsed < DISPLAY_TIME) {
-        const float u = elapsed / DISPLAY_TIME;
-        const float e = 1.0f - (1.0f - u) * (1.0f - u) * (1.0f - u);
-        Display(static_cast<float>(from) + static_cast<float>(to - from) * e);
+    while (elapsed < duration) {
+        const float u = elapsed / duration;
+        Display(start + span * (1.0f - (1.0f - u) * (1.0f - u) * (1.0f - u)));
         elapsed += engine::Time::deltaTime;
         co_await engine::NextFrame();
     }

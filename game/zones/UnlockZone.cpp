@@ -86,6 +86,7 @@ void UnlockZone::Update() {
     Zone::Update();
     if (engine::Text* text = _moneyText.get()) text->SetText(MoneyText(_neededLeft));
     if (engine::Image* fill = _fill.get()) fill->SetFillAmount(PaidFill());
+    if (!gameObject()->activeInHierarchy()) return;  // paid in this step and hidden with its zone
     if (_isPlayerHere && !_canvasScaled) {
         StartCoroutine(ScaleCanvas(CANVAS_PULSE_SCALE));
         _canvasScaled = true;

@@ -114,11 +114,16 @@ TEST_F(UnlockZoneTest, TheCanvasShowsTheNeededMoneyAndThePaidTime) {
     Scene(100000, 2000, 4.0f);
     auto* fill = engine::GameObject::Find("Fill")->GetComponent<engine::Image>();
     auto* canvas = engine::GameObject::Find("BedAreaCanvas")->transform();
-    Frames(1, 0.1f);
+    // Frames of 0.05 s: the pulse starts as the player is inside; paying starts once 0.05 s is exceeded.
+    Frames(1, 0.05f);
+    EXPECT_NEAR(canvas->localScale().x, 1.0f, 1e-5f);
+    EXPECT_EQ(Shown(), "2.00K");
+    Frames(1, 0.05f);  // half way through the 0.1 s pulse: 1 + 0.2 x (1 - 0.5^2)
+    EXPECT_NEAR(canvas->localScale().x, 1.15f, 1e-5f);
+    Frames(1, 0.05f);
+    EXPECT_NEAR(canvas->localScale().x, 1.2f, 1e-5f) << "pulsed while the player is inside";
     EXPECT_EQ(Shown(), "1.95K");
     EXPECT_NEAR(fill->fillAmount(), 0.025f, 1e-5f);
-    Frames(2, 0.1f);
-    EXPECT_NEAR(canvas->localScale().x, 1.2f, 1e-5f) << "pulsed while the player is inside";
     Teleport(player, Vector3(10.0f, 0.0f, 0.0f));
     Frames(3, 0.1f);
     EXPECT_NEAR(canvas->localScale().x, 1.0f, 1e-5f);

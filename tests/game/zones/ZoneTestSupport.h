@@ -183,6 +183,13 @@ protected:
         return progression;
     }
 
+    // Whether each level group's member is shown.
+    std::vector<bool> GroupsShown() const {
+        std::vector<bool> shown;
+        for (GameObject* member : groupMembers) shown.push_back(member->activeSelf());
+        return shown;
+    }
+
     PlayerControl* player = nullptr;
     PlayerManager* manager = nullptr;
     GameObject* unlocked = nullptr;

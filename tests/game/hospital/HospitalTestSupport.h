@@ -5,6 +5,7 @@
 // the reception. Frames run through the real frame loop, navigation and animation.
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -384,6 +385,13 @@ protected:
                 if (object && object->activeInHierarchy())
                     if (auto* patient = object->GetComponent<PatientControl>()) out.push_back(patient);
         return out;
+    }
+
+    // A part of a patient by its path under the patient; a missing part fails the test (thrown).
+    static GameObject* PartOf(const PatientControl* patient, const std::string& path) {
+        engine::Transform* part = patient->transform()->Find(path);
+        if (!part) throw std::runtime_error("the patient '" + patient->gameObject()->name + "' has no part '" + path + "'");
+        return part->gameObject();
     }
 
     static std::string PoolOf(const PatientControl* patient) {

@@ -33,7 +33,7 @@ protected:
     void NurseTreats() { bed.bed->SetNurseAI(true); }
 
     engine::Animator* Anim() const { return patient->Anim(); }
-    GameObject* Part(const std::string& name) const { return patient->transform()->Find(name)->gameObject(); }
+    GameObject* Part(const std::string& name) const { return PartOf(patient, name); }
     std::string State() const { return Anim()->GetCurrentAnimatorStateInfo(0).name; }
 
     BedParts bed;
@@ -213,7 +213,7 @@ TEST_F(PatientMoneyTest, PreparationDrawsAnAvoidancePriorityAndShowsTheIllLook) 
     MakePlayerAndManagers();
     MakeWalkInPools(1);
     auto* patient = pools->GetObject(PoolID::Patient_Headache)->GetComponent<PatientControl>();
-    auto part = [patient](const char* name) { return patient->transform()->Find(name)->gameObject(); };
+    auto part = [patient](const char* name) { return PartOf(patient, name); };
     std::set<int> priorities;
     for (int i = 0; i < 400; ++i) {
         patient->InitPatient(Illness::Basic);

@@ -10,6 +10,7 @@
 #include "engine/loop/FrameLoop.h"
 #include "engine/loop/Runtime.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 #include "kit/update/KApi.h"
 #include "kit/update/KAsync.h"
 #include "kit/update/KSystem.h"

@@ -72,7 +72,7 @@ void ERManager::UnlockER() {
                                    FIRST_AMBULANCE_SHOT_DELAY, nurse);
         _holdingFirstAmbulanceView = true;
         _nurseWaitingForBed = false;
-        _pickedUpWithoutShot = false;
+        _firstPickUp = FirstPickUp::None;
         StartCoroutine(WatchFirstAmbulanceHold());
     }
     engine::PlayerPrefs::SetInt(FIRST_AMBULANCE_KEY, 1);
@@ -213,49 +213,47 @@ std::vector<NurseControl*> ERManager::FreeNurses() const {
 void ERManager::SetNurseWaitingForBed(bool waiting) { _nurseWaitingForBed = waiting; }
 
 void ERManager::FirstPatientPickedUp(bool shotStarted) {
-    if (!_holdingFirstAmbulanceView) return;
-    // The patient's shot drops the nurse camera and gives control back; without it the watch must.
-    if (shotStarted) {
-        _holdingFirstAmbulanceView = false;
-    } else {
-        _pickedUpWithoutShot = true;
-    }
+    if (!_holdingFirstAmbulanceView || _firstPickUp != FirstPickUp::None) return;
+    _firstPickUp = shotStarted ? FirstPickUp::WithShot : FirstPickUp::WithoutShot;
 }
 
 engine::Routine ERManager::WatchFirstAmbulanceHold() {
-    // The shot hands the view to the nurse camera when it ends; releasing before that would be undone.
+    // The shot hands the view to the nurse camera when it ends; acting before that would be undone.
     // The same two waits, started after the shot's, end in the same frames, after it.
     co_await engine::WaitForSeconds(FIRST_AMBULANCE_SHOT_DELAY);
     co_await engine::WaitForSeconds(FIRST_AMBULANCE_SHOT_DURATION);
     co_await engine::NextFrame();
     while (_holdingFirstAmbulanceView) {
-        // Another shot may have taken the view over and given control back meanwhile: nothing to end.
-        if (!FirstAmbulanceHoldInEffect()) {
-            _holdingFirstAmbulanceView = false;
-            co_return;
+        if (_firstPickUp == FirstPickUp::WithShot) {
+            // A pick-up during the ambulance shot: the patient's shot dropped the nurse camera before the
+            // ambulance shot raised it again, and gives control back itself.
+            DropNurseCamera();
+            break;
         }
-        if (_nurseWaitingForBed || _pickedUpWithoutShot) {
-            _holdingFirstAmbulanceView = false;
-            ReleaseFirstAmbulanceHold();
-            co_return;
+        // Another shot may have taken the view over meanwhile: nothing left to end.
+        if (!FirstAmbulanceHoldInEffect()) break;
+        if (_nurseWaitingForBed || _firstPickUp == FirstPickUp::WithoutShot) {
+            DropNurseCamera();
+            if (PlayerManager* player = PlayerManager::Instance()) player->SetCanControl(true);
+            break;
         }
         co_await engine::NextFrame();
     }
+    _holdingFirstAmbulanceView = false;
 }
 
 bool ERManager::FirstAmbulanceHoldInEffect() const {
-    const PlayerManager* player = PlayerManager::Instance();
-    if (!player || player->CanControl()) return false;
     const CameraManager* cameras = CameraManager::Instance();
-    const engine::VirtualCamera* nurseCam = cameras ? cameras->FirstNurseCam() : nullptr;
-    return !nurseCam || nurseCam->Priority == CameraManager::NURSE_PRIORITY;
+    if (const engine::VirtualCamera* nurseCam = cameras ? cameras->FirstNurseCam() : nullptr)
+        return nurseCam->Priority == CameraManager::NURSE_PRIORITY;
+    const PlayerManager* player = PlayerManager::Instance();
+    return player && !player->CanControl();
 }
 
-void ERManager::ReleaseFirstAmbulanceHold() {
+void ERManager::DropNurseCamera() {
     if (CameraManager* cameras = CameraManager::Instance())
         if (engine::VirtualCamera* nurseCam = cameras->FirstNurseCam())
             if (nurseCam->Priority > CameraManager::IDLE_PRIORITY) nurseCam->Priority = CameraManager::IDLE_PRIORITY;
-    if (PlayerManager* player = PlayerManager::Instance()) player->SetCanControl(true);
 }
 
 }  // namespace game

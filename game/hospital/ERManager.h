@@ -55,8 +55,8 @@ public:
     // shot keeps the player's control away, a waiting nurse hands control back: the game must not wait,
     // frozen, for a bed that perhaps only the player can free.
     void SetNurseWaitingForBed(bool waiting);
-    // The first emergency patient was picked up; `shotStarted` tells whether its camera shot (which drops
-    // the nurse camera and gives control back) was started.
+    // The first emergency patient of the first-ambulance sequence was picked up; `shotStarted` tells
+    // whether its camera shot (which drops the nurse camera and gives control back) was started.
     void FirstPatientPickedUp(bool shotStarted);
 
     // Read-only views for the snapshot, tools and tests.
@@ -78,11 +78,12 @@ private:
     void DebugShortcuts();
     void Dispatch();
     int RandomPatientType() const;
-    // Ends the first-ambulance hold once the shot itself is over and a nurse waits for a bed.
+    // After the first-ambulance shot: ends the view it leaves on the nurse when a nurse must wait for a
+    // bed, or when the first pick-up came without (or before the end of) the patient's own shot.
     engine::Routine WatchFirstAmbulanceHold();
-    // The nurse camera holds the view and the player has no control, as the shot left them.
+    // The nurse camera holds the view (without one: the player has no control), as the shot left it.
     bool FirstAmbulanceHoldInEffect() const;
-    void ReleaseFirstAmbulanceHold();
+    void DropNurseCamera();
 
     bool _isManual = false;
     bool _unlockedER = false;
@@ -100,7 +101,8 @@ private:
     engine::RoutineHandle _ambulanceChain;
     bool _holdingFirstAmbulanceView = false;
     bool _nurseWaitingForBed = false;
-    bool _pickedUpWithoutShot = false;
+    enum class FirstPickUp { None, WithShot, WithoutShot };
+    FirstPickUp _firstPickUp = FirstPickUp::None;
 };
 
 }  // namespace game

@@ -217,6 +217,7 @@ protected:
         Frames(1, kFrame);
     }
 
+    bool CanControl() const { return playerManager->CanControl(); }
     static float Yaw(const engine::Transform* transform) { return transform->eulerAngles().y; }
 
     CameraManager* cameras = nullptr;

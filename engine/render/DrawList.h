@@ -1,0 +1,79 @@
+#pragma once
+// What one frame draws, gathered from the scene: plain data, so the gathering can be tested without a
+// window and the drawing needs no scene knowledge.
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Matrix4x4.h"
+#include "engine/core/Rect.h"
+#include "engine/look/MeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+struct MeshItem {
+    PrimitiveType primitive = PrimitiveType::Box;
+    float capsuleRatio = 2.0f;
+    Matrix4x4 model = Matrix4x4::identity;  // the built primitive to world
+    Color color = Color::white;
+    std::string texture;  // resource path of the material's texture, or empty
+    const GameObject* object = nullptr;  // for tests and tools; valid during the frame only
+};
+
+// A soft dark disc on the ground under a character.
+struct ShadowItem {
+    Vector3 position;
+    float radius = 0.3f;
+};
+
+struct UiElement {
+    enum class Kind { Image, Text };
+    Kind kind = Kind::Image;
+    Matrix4x4 toCanvasSpace = Matrix4x4::identity;  // element space to world (screen pixels for an overlay)
+    Rect rect;                                     // in element space
+    Color color = Color::white;                    // with the canvas groups' opacity applied
+    // Image.
+    std::string texture;  // the sprite's texture, or empty for a plain colour
+    Vector2 spriteSize;
+    Image::Type imageType = Image::Type::Simple;
+    Image::FillMethod fillMethod = Image::FillMethod::Radial360;
+    int fillOrigin = 0;
+    bool fillClockwise = true;
+    float fillAmount = 1.0f;
+    bool preserveAspect = false;
+    // Text.
+    std::string text;
+    float fontSize = 14.0f;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    std::string font;
+    const GameObject* object = nullptr;
+};
+
+struct CanvasDraw {
+    RenderMode mode = RenderMode::ScreenSpaceOverlay;
+    int sortingOrder = 0;
+    float distance = 0.0f;  // from the camera, for world-space canvases (drawn far to near)
+    std::vector<UiElement> elements;  // in drawing order
+    const GameObject* object = nullptr;
+};
+
+struct ParticleItem {
+    Vector3 position;  // world
+    float size = 1.0f;
+    Color color = Color::white;
+    std::string texture;
+};
+
+struct DrawList {
+    std::vector<MeshItem> opaque;
+    std::vector<MeshItem> transparent;  // drawn after, far to near
+    std::vector<ShadowItem> shadows;
+    std::vector<CanvasDraw> worldCanvases;   // far to near
+    std::vector<CanvasDraw> screenCanvases;  // overlay and camera canvases, lowest sorting order first
+    std::vector<ParticleItem> particles;
+    void Clear();
+};
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#pragma once
+// Draws one frame into the bound framebuffer: the scene's shapes from the main camera, shadows,
+// see-through shapes, world-space interface, particles, then the screen interface, the on-screen
+// joystick while it is held, and the overlay lines on top. Needs a current OpenGL 3.3 context.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Overlay.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/GlyphAtlas.h"
+#include "engine/render/MeshPass.h"
+#include "engine/render/QuadBatch.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+
+class Camera;
+
+struct JoystickView {
+    bool held = false;
+    Vector2 base;  // screen pixels, origin bottom left
+    Vector2 knob;
+    float radius = 100.0f;
+};
+
+class FrameRenderer {
+public:
+    FrameRenderer();
+    ~FrameRenderer();
+
+    struct Frame {
+        const DrawList* list = nullptr;
+        const Camera* camera = nullptr;  // null: only the screen interface over a dark background
+        int width = 0;
+        int height = 0;
+        JoystickView joystick;
+        const std::vector<OverlayLine>* overlay = nullptr;
+    };
+    void Draw(const Frame& frame);
+
+    int drawCalls() const { return meshes_.drawCalls() + batch_.drawCalls(); }
+
+private:
+    void DrawShadows(const std::vector<ShadowItem>& shadows);
+    void DrawCanvas(const CanvasDraw& canvas);
+    void DrawImage(const UiElement& e);
+    void DrawText(const UiElement& e);
+    void DrawParticles(const std::vector<ParticleItem>& particles, const Camera& camera);
+    void DrawJoystick(const JoystickView& joystick);
+    void DrawOverlay(const std::vector<OverlayLine>& lines, int width, int height);
+
+    TextureCache textures_;
+    GlyphAtlas glyphs_;
+    MeshPass meshes_;
+    QuadBatch batch_;
+    Matrix4x4 cameraViewProjection_ = Matrix4x4::identity;
+    Matrix4x4 pixelProjection_ = Matrix4x4::identity;
+};
+
+}  // namespace engine

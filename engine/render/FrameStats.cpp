@@ -1,0 +1,41 @@
+#include "engine/render/FrameStats.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+
+namespace engine {
+
+namespace {
+
+double Mean(const std::vector<double>& v) { return v.empty() ? 0.0 : std::accumulate(v.begin(), v.end(), 0.0) / v.size(); }
+
+// The smallest value that 99 % of the frames do not exceed.
+double P99(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const size_t rank = (v.size() * 99 + 99) / 100;  // ceil(0.99 n)
+    return v[std::min(v.size(), std::max<size_t>(rank, 1)) - 1];
+}
+
+}  // namespace
+
+FrameStats::Summary FrameStats::Summarise() const {
+    Summary s;
+    s.gameMean = Mean(game_);
+    s.gameP99 = P99(game_);
+    s.drawMean = Mean(draw_);
+    s.drawP99 = P99(draw_);
+    s.framesPerSecond = wallSeconds_ > 0.0 ? game_.size() / wallSeconds_ : 0.0;
+    return s;
+}
+
+std::string FrameStats::Describe() const {
+    const Summary s = Summarise();
+    char line[200];
+    std::snprintf(line, sizeof line, "game %.2f ms (p99 %.2f), drawing %.2f ms (p99 %.2f), %.1f frames per second", s.gameMean,
+                  s.gameP99, s.drawMean, s.drawP99, s.framesPerSecond);
+    return line;
+}
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+// Frame timings of a windowed run: the game's part of each frame and the drawing part (gathering,
+// issuing and showing the picture), for the summary line.
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FrameStats {
+public:
+    void Add(double gameMs, double drawMs) {
+        game_.push_back(gameMs);
+        draw_.push_back(drawMs);
+    }
+    void SetWallSeconds(double seconds) { wallSeconds_ = seconds; }
+    size_t frames() const { return game_.size(); }
+
+    struct Summary {
+        double gameMean = 0, gameP99 = 0, drawMean = 0, drawP99 = 0, framesPerSecond = 0;
+    };
+    Summary Summarise() const;
+    // "game 1.20 ms (p99 2.00), drawing 3.40 ms (p99 5.10), 150.2 frames per second"
+    std::string Describe() const;
+
+private:
+    std::vector<double> game_, draw_;
+    double wallSeconds_ = 0.0;
+};
+
+}  // namespace engine

@@ -1,0 +1,261 @@
+#include "engine/render/SceneGather.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Time.h"
+#include "engine/look/MeshRenderer.h"
+#include "engine/render/Pose.h"
+#include "engine/render/Primitives.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ParticleSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/view/Camera.h"
+
+namespace engine {
+
+namespace {
+
+// Slower than this (world units per second) a character stands.
+constexpr float kWalkingSpeed = 0.15f;
+// Characters not seen for this many frames are forgotten.
+constexpr int kForgetAfterFrames = 120;
+
+Matrix4x4 LocalMatrix(const Transform& t) { return Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale()); }
+
+UiElement ImageElement(const Image& image) {
+    UiElement e;
+    e.kind = UiElement::Kind::Image;
+    if (const Sprite* sprite = image.sprite.get()) {
+        e.texture = sprite->texture;
+        e.spriteSize = sprite->size;
+    }
+    e.imageType = image.type;
+    e.fillMethod = image.fillMethod;
+    e.fillOrigin = image.fillOrigin;
+    e.fillClockwise = image.fillClockwise;
+    e.fillAmount = image.fillAmount();
+    e.preserveAspect = image.preserveAspect;
+    return e;
+}
+
+UiElement TextElement(const Text& text) {
+    UiElement e;
+    e.kind = UiElement::Kind::Text;
+    e.text = text.text;
+    e.fontSize = static_cast<float>(text.fontSize);
+    e.alignment = text.alignment;
+    e.font = text.font;
+    return e;
+}
+
+void AddParticles(const ParticleSystem& system, const Matrix4x4& world, DrawList& out) {
+    if (system.particleCount() == 0) return;
+    Color tint = Color::white;
+    std::string texture;
+    if (const auto* renderer = system.GetComponent<ParticleSystemRenderer>()) {
+        if (!renderer->enabled()) return;
+        if (const Material* material = renderer->sharedMaterial()) {
+            tint = material->color;
+            texture = material->mainTexture;
+        }
+    }
+    Matrix4x4 space = Matrix4x4::identity;
+    switch (system.main.simulationSpace) {
+        case ParticleSystemSimulationSpace::Local: space = world; break;
+        case ParticleSystemSimulationSpace::World: break;
+        case ParticleSystemSimulationSpace::Custom:
+            if (const Transform* custom = system.main.customSimulationSpace.get()) space = custom->localToWorldMatrix();
+            break;
+    }
+    for (const Particle& p : system.GetParticles()) {
+        const Color c = p.GetCurrentColor();
+        out.particles.push_back({space.MultiplyPoint3x4(p.position), p.GetCurrentSize(),
+                                 Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a), texture});
+    }
+}
+
+}  // namespace
+
+void DrawList::Clear() {
+    opaque.clear();
+    transparent.clear();
+    shadows.clear();
+    worldCanvases.clear();
+    screenCanvases.clear();
+    particles.clear();
+}
+
+void SceneGather::Gather(const Camera* camera, DrawList& out) {
+    out.Clear();
+    camera_ = camera;
+    cameraPosition_ = camera ? camera->transform()->position() : Vector3::zero;
+    meshes_.clear();
+    canvases_.clear();
+    for (GameObject* root : World::Get().SceneObjects(true))
+        if (root->activeInHierarchy()) Visit(*root->transform(), Context{}, out);
+
+    for (MeshItem& item : meshes_) (item.color.a < 0.999f ? out.transparent : out.opaque).push_back(std::move(item));
+    auto distance = [&](const MeshItem& m) { return Vector3::SqrDistance(m.model.GetPosition(), cameraPosition_); };
+    std::stable_sort(out.transparent.begin(), out.transparent.end(),
+                     [&](const MeshItem& a, const MeshItem& b) { return distance(a) > distance(b); });
+
+    for (CanvasDraw& canvas : canvases_) {
+        if (canvas.elements.empty()) continue;
+        (canvas.mode == RenderMode::WorldSpace ? out.worldCanvases : out.screenCanvases).push_back(std::move(canvas));
+    }
+    std::stable_sort(out.worldCanvases.begin(), out.worldCanvases.end(),
+                     [](const CanvasDraw& a, const CanvasDraw& b) { return a.distance > b.distance; });
+    std::stable_sort(out.screenCanvases.begin(), out.screenCanvases.end(),
+                     [](const CanvasDraw& a, const CanvasDraw& b) { return a.sortingOrder < b.sortingOrder; });
+
+    const int frame = Time::frameCount;
+    std::erase_if(characters_, [frame](const auto& entry) {
+        return !entry.second.animator || frame - entry.second.seenFrame > kForgetAfterFrames;
+    });
+}
+
+void SceneGather::Visit(Transform& node, const Context& parent, DrawList& out) {
+    GameObject& object = *node.gameObject();
+    Context ctx = parent;
+
+    // Interface rectangles lay themselves out when asked; ask before reading the Transform.
+    const RectTransform* rectTransform = object.GetComponent<RectTransform>();
+    Rect rect;
+    if (rectTransform) rect = rectTransform->rect();
+    ctx.world = parent.world * LocalMatrix(node);
+
+    if (const Canvas* canvas = object.GetComponent<Canvas>()) {
+        if (!canvas->enabled()) ctx.canvasShown = false;
+        if (ctx.canvas < 0) {
+            CanvasDraw draw;
+            draw.mode = canvas->renderMode;
+            if (draw.mode == RenderMode::ScreenSpaceCamera && !canvas->worldCamera) draw.mode = RenderMode::ScreenSpaceOverlay;
+            draw.sortingOrder = canvas->sortingOrder;
+            draw.distance = Vector3::Distance(ctx.world.GetPosition(), cameraPosition_);
+            draw.object = &object;
+            canvases_.push_back(std::move(draw));
+            ctx.canvas = static_cast<int>(canvases_.size()) - 1;
+        }
+    }
+    if (const CanvasGroup* group = object.GetComponent<CanvasGroup>(); group && group->enabled())
+        ctx.groupAlpha = (group->ignoreParentGroups ? 1.0f : ctx.groupAlpha) * group->alpha();
+
+    const size_t firstMesh = meshes_.size();
+    for (const auto& owned : object.components()) {
+        Component* component = owned.get();
+        if (!component->IsAlive() || !component->enabled()) continue;
+        if (auto* mesh = dynamic_cast<MeshRenderer*>(component)) {
+            const PrimitiveFit fit = FitPrimitive(mesh->primitive, mesh->size);
+            MeshItem item;
+            item.primitive = mesh->primitive;
+            item.capsuleRatio = fit.capsuleRatio;
+            item.model = ctx.world * Matrix4x4::Translate(mesh->center) * Matrix4x4::Scale(fit.scale);
+            item.color = Color(kDefaultGrey, kDefaultGrey, kDefaultGrey, 1.0f);
+            if (const Material* material = mesh->sharedMaterial()) {
+                item.color = material->color;
+                item.texture = material->mainTexture;
+            }
+            item.object = &object;
+            meshes_.push_back(std::move(item));
+        } else if (auto* graphic = dynamic_cast<Graphic*>(component)) {
+            if (ctx.canvas < 0 || !ctx.canvasShown || !rectTransform) continue;
+            UiElement e;
+            if (auto* image = dynamic_cast<Image*>(graphic)) e = ImageElement(*image);
+            else if (auto* text = dynamic_cast<Text*>(graphic)) e = TextElement(*text);
+            else continue;
+            e.toCanvasSpace = ctx.world;
+            e.rect = rect;
+            e.color = graphic->color;
+            e.color.a *= ctx.groupAlpha;
+            e.object = &object;
+            if (e.color.a > 0.0f) canvases_[ctx.canvas].elements.push_back(std::move(e));
+        } else if (auto* particles = dynamic_cast<ParticleSystem*>(component)) {
+            AddParticles(*particles, ctx.world, out);
+        }
+    }
+
+    for (Transform* child : node.children())
+        if (child->gameObject()->activeInHierarchy()) Visit(*child, ctx, out);
+
+    if (object.CompareTag("Money") && meshes_.size() == firstMesh) {
+        MeshItem slab;
+        slab.primitive = PrimitiveType::Box;
+        slab.model = ctx.world;
+        slab.color = kMoneyGreen;
+        slab.object = &object;
+        meshes_.push_back(std::move(slab));
+    }
+    if (auto* animator = object.GetComponent<Animator>(); animator && animator->enabled() && meshes_.size() > firstMesh)
+        PoseCharacter(*animator, ctx.world, firstMesh, out);
+}
+
+SceneGather::Character& SceneGather::CharacterState(Animator& animator, const Vector3& position) {
+    auto [it, added] = characters_.try_emplace(&animator);
+    Character& c = it->second;
+    if (added || c.animator.get() != &animator) {
+        c = Character{};
+        c.animator = Ref<Animator>(&animator);
+        c.lastPosition = position;
+    }
+    return c;
+}
+
+void SceneGather::PoseCharacter(Animator& animator, const Matrix4x4& world, size_t firstMesh, DrawList& out) {
+    const Vector3 position = world.GetPosition();
+    Character& c = CharacterState(animator, position);
+    if (c.seenFrame != Time::frameCount) {
+        Vector3 step = position - c.lastPosition;
+        step.y = 0.0f;
+        const float distance = step.magnitude();
+        const float instant = Time::deltaTime > 0.0f ? distance / Time::deltaTime : 0.0f;
+        // A jump across the floor (a pool handing the object out again) is not a walk.
+        if (distance < 2.0f) {
+            c.speed += (instant - c.speed) * 0.35f;
+            c.walkPhase += distance * 5.0f;
+        }
+        c.lastPosition = position;
+        c.seenFrame = Time::frameCount;
+    }
+
+    AnimatorStateInfo state = animator.GetCurrentAnimatorStateInfo(0);
+    if (animator.IsInTransition(0) && animator.GetAnimatorTransitionInfo(0).normalizedTime > 0.5f)
+        state = animator.GetNextAnimatorStateInfo(0);
+    PoseInput pose;
+    pose.kind = PoseFromStateName(state.name);
+    if (pose.kind == PoseKind::Standing || pose.kind == PoseKind::Walking)
+        pose.kind = c.speed > kWalkingSpeed ? PoseKind::Walking : PoseKind::Standing;
+    // Getting into bed ends at three quarters of the state, when the patient counts as lying.
+    if (pose.kind == PoseKind::GettingIn) pose.progress = std::clamp(state.normalizedTime / 0.75f, 0.0f, 1.0f);
+    if (pose.kind == PoseKind::GettingUp) pose.progress = std::clamp(state.normalizedTime, 0.0f, 1.0f);
+    pose.walkPhase = c.walkPhase;
+    pose.time = Time::time;
+
+    const Matrix4x4 toLocal = world.inverse();
+    Vector3 lo = Vector3::positiveInfinity, hi = Vector3::negativeInfinity;
+    for (size_t i = firstMesh; i < meshes_.size(); ++i) {
+        const Matrix4x4 m = toLocal * meshes_[i].model;
+        // Built primitives stay within the unit box, except a capsule, which is as tall as its ratio.
+        const float halfY = meshes_[i].primitive == PrimitiveType::Capsule ? meshes_[i].capsuleRatio * 0.5f : 0.5f;
+        for (int k = 0; k < 8; ++k) {
+            const Vector3 p = m.MultiplyPoint3x4(Vector3(k & 1 ? 0.5f : -0.5f, k & 2 ? halfY : -halfY, k & 4 ? 0.5f : -0.5f));
+            lo = Vector3::Min(lo, p);
+            hi = Vector3::Max(hi, p);
+        }
+    }
+    pose.boundsMin = lo;
+    pose.boundsMax = hi;
+    if (pose.kind != PoseKind::Standing) {
+        const Matrix4x4 bend = world * PoseMatrix(pose) * toLocal;
+        for (size_t i = firstMesh; i < meshes_.size(); ++i) meshes_[i].model = bend * meshes_[i].model;
+    }
+    if (pose.kind != PoseKind::Lying && pose.kind != PoseKind::GettingIn && pose.kind != PoseKind::GettingUp) {
+        const float radius = std::clamp(0.6f * std::max(hi.x - lo.x, hi.z - lo.z), 0.15f, 1.5f);
+        out.shadows.push_back({position + Vector3(0.0f, 0.02f, 0.0f), radius});
+    }
+}
+
+}  // namespace engine

@@ -8,8 +8,6 @@
 #include "game/hospital/PatientControl.h"
 #include "game/hospital/PatientManager.h"
 #include "game/hospital/ZoneCanvasScale.h"
-#include "game/player/PlayerControl.h"
-#include "game/player/PlayerManager.h"
 
 namespace game {
 
@@ -45,10 +43,7 @@ void BedZone::Update() {
 }
 
 bool BedZone::CheckZoneCondition() {
-    const PlayerManager* manager = PlayerManager::Instance();
-    const PlayerControl* player = manager ? manager->Player() : nullptr;
-    const bool playerActive = _isPlayerHere && player && player->CanActivateZone();
-    return playerActive || (_bed && _bed->IsNurseAIHere());
+    return GaugeZone::CheckZoneCondition() || (_bed && _bed->IsNurseAIHere());
 }
 
 void BedZone::PlayerLeavesZone() { ResetGauge(); }

@@ -21,10 +21,18 @@ json NameOf(const engine::Component* component) {
     return component ? json(component->gameObject()->name) : json(nullptr);
 }
 
+json PatientName(const PatientControl* patient) { return patient ? json(PatientSnapshotName(patient)) : json(nullptr); }
+
 template <class T>
 json Names(const std::vector<T*>& components) {
     json names = json::array();
     for (const T* component : components) names.push_back(NameOf(component));
+    return names;
+}
+
+json PatientNames(const std::vector<PatientControl*>& line) {
+    json names = json::array();
+    for (const PatientControl* patient : line) names.push_back(PatientName(patient));
     return names;
 }
 
@@ -62,7 +70,7 @@ json PatientsSection() {
         const PatientPhase phase = patient->Phase();
         const engine::Vector3 position = patient->transform()->position();
         patients.push_back({
-            {"name", patient->gameObject()->name},
+            {"name", PatientSnapshotName(patient)},
             {"poolId", poolId},
             {"illness", patient->PatientIllness()},
             {"phase", PatientPhaseName(phase)},
@@ -75,9 +83,9 @@ json PatientsSection() {
 }
 
 std::string BedState(const Bed& bed, const PatientManager* manager) {
-    if (!bed.gameObject()->activeInHierarchy()) return "locked";
     if (manager && manager->IsFree(&bed)) return "free";
     if (manager && manager->IsOccupied(&bed)) return "occupied";
+    if (!bed.gameObject()->activeInHierarchy()) return "locked";
     // In neither register: reserved for a patient on its way, or left by one getting up.
     for (const auto& [patient, poolId] : PooledPatients())
         if (patient->Phase() == PatientPhase::Treated && patient->GetBed() == &bed) return "beingLeft";
@@ -92,7 +100,7 @@ json BedsSection() {
         beds.push_back({
             {"name", bed->gameObject()->name},
             {"state", BedState(*bed, manager)},
-            {"patient", NameOf(bed->CurrentPatient())},
+            {"patient", PatientName(bed->CurrentPatient())},
             {"fill", zone ? json(zone->GaugeFill()) : json(nullptr)},
             {"free", manager && manager->IsFree(bed)},
             {"occupied", manager && manager->IsOccupied(bed)},
@@ -105,7 +113,7 @@ json BedsSection() {
 json RegistersSection() {
     const PatientManager* manager = PatientManager::Instance();
     if (!manager) return nullptr;
-    return {{"line", Names(manager->PatientsToQueue())},
+    return {{"line", PatientNames(manager->PatientsToQueue())},
             {"freeBeds", Names(manager->FreeBeds())},
             {"occupiedBeds", Names(manager->OccupiedBeds())}};
 }
@@ -114,12 +122,21 @@ json ReceptionSection() {
     const PatientManager* manager = PatientManager::Instance();
     const ReceptionZone* zone = engine::World::Get().FindObjectOfType<ReceptionZone>(true);
     return {{"open", manager && manager->UnlockedReception()},
-            {"line", manager ? Names(manager->PatientsToQueue()) : json::array()},
+            {"line", manager ? PatientNames(manager->PatientsToQueue()) : json::array()},
             {"fill", zone ? json(zone->GaugeFill()) : json(nullptr)},
             {"receptionist", zone && zone->ReceptionAIUnlocked()}};
 }
 
 }  // namespace
+
+std::string PatientSnapshotName(const PatientControl* patient) {
+    if (!patient) return {};
+    if (const PoolManager* pools = PoolManager::Instance())
+        for (const Pool& pool : pools->pools())
+            for (size_t i = 0; i < pool.Objects.size(); ++i)
+                if (pool.Objects[i].get() == patient->gameObject()) return pool.PoolID + "#" + std::to_string(i);
+    return patient->gameObject()->name;
+}
 
 void RegisterPatientSnapshotSections() {
     engine::Snapshot::RegisterSection("patients", PatientsSection);

@@ -6,8 +6,6 @@
 #include "game/hospital/PatientManager.h"
 #include "game/hospital/ReceptionDesk.h"
 #include "game/hospital/ZoneCanvasScale.h"
-#include "game/player/PlayerControl.h"
-#include "game/player/PlayerManager.h"
 #include "game/presentation/AudioManager.h"
 
 namespace game {
@@ -58,10 +56,7 @@ void ReceptionZone::UpdateCanvasPulse() {
 }
 
 bool ReceptionZone::CheckZoneCondition() {
-    if (_receptionAIUnlocked) return true;
-    const PlayerManager* manager = PlayerManager::Instance();
-    const PlayerControl* player = manager ? manager->Player() : nullptr;
-    return _isPlayerHere && player && player->CanActivateZone();
+    return _receptionAIUnlocked || GaugeZone::CheckZoneCondition();
 }
 
 void ReceptionZone::PlayerLeavesZone() { ResetGauge(); }

@@ -234,7 +234,9 @@ protected:
 
     // A bed at `position`: its PatientStart on the floor beside it (layer "Bed"), the nurse, turn and stop
     // points, a money stack of 4 places, and a bed zone around it with a gauge of `gaugeTime` seconds.
-    BedParts MakeBed(const std::string& name, const Vector3& position, float gaugeTime = 1.0f) {
+    // Under `parent` when one is given (an inactive group keeps the bed locked).
+    BedParts MakeBed(const std::string& name, const Vector3& position, float gaugeTime = 1.0f,
+                     engine::Transform* parent = nullptr) {
         BedParts parts;
         GameObject* stackObject = GameObject::CreateDetached(name + "Stack");
         stackObject->transform()->SetPosition(position + Vector3(2.0f, 0.0f, 0.0f));
@@ -294,6 +296,7 @@ protected:
                              {"stop", stop},
                              {"zone", zoneObject}});
         Attach(zoneObject);
+        if (parent) engine::World::LinkParent(*bedObject->transform(), parent);
         Attach(bedObject);
         return parts;
     }

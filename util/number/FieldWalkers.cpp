@@ -95,8 +95,8 @@ void JsonClassReader::Int(const char* name, int& value) {
     double number = std::numeric_limits<double>::quiet_NaN();
     if (member->is_number_integer()) {
         const long long whole = member->is_number_unsigned()
-                                    ? static_cast<long long>(std::min<unsigned long long>(member->get<unsigned long long>(),
-                                                                                          std::numeric_limits<long long>::max()))
+                                    ? static_cast<long long>(std::min<unsigned long long>(
+                                          member->get<unsigned long long>(), std::numeric_limits<long long>::max()))
                                     : member->get<long long>();
         number = static_cast<double>(whole);
     } else if (member->is_number_float()) {
@@ -142,7 +142,8 @@ void JsonClassReader::String(const char* name, std::string& value) {
 
 std::string TypeName(const std::type_info& type) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                     std::free);
     return status == 0 && demangled ? demangled.get() : type.name();
 }
 

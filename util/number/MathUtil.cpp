@@ -97,10 +97,18 @@ std::int64_t MathUtil::Repeat(std::int64_t point, std::int64_t length, bool isMi
     return Truncate<std::int64_t>(isMirror ? PingPong(p, l) : Repeat(p, l));
 }
 
-std::int32_t MathUtil::DivRem(std::int32_t a, std::int32_t b, std::int32_t& result) { return DivRemSigned(a, b, result); }
-std::int64_t MathUtil::DivRem(std::int64_t a, std::int64_t b, std::int64_t& result) { return DivRemSigned(a, b, result); }
-std::uint32_t MathUtil::DivRem(std::uint32_t a, std::uint32_t b, std::uint32_t& result) { return DivRemUnsigned(a, b, result); }
-std::uint64_t MathUtil::DivRem(std::uint64_t a, std::uint64_t b, std::uint64_t& result) { return DivRemUnsigned(a, b, result); }
+std::int32_t MathUtil::DivRem(std::int32_t a, std::int32_t b, std::int32_t& result) {
+    return DivRemSigned(a, b, result);
+}
+std::int64_t MathUtil::DivRem(std::int64_t a, std::int64_t b, std::int64_t& result) {
+    return DivRemSigned(a, b, result);
+}
+std::uint32_t MathUtil::DivRem(std::uint32_t a, std::uint32_t b, std::uint32_t& result) {
+    return DivRemUnsigned(a, b, result);
+}
+std::uint64_t MathUtil::DivRem(std::uint64_t a, std::uint64_t b, std::uint64_t& result) {
+    return DivRemUnsigned(a, b, result);
+}
 
 float MathUtil::DivRem(float a, float b, float& result) {
     const float quotient = std::floor(a / b);

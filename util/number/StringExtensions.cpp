@@ -102,7 +102,8 @@ std::string StringExtensions::DecodeFromBase64(std::string_view base64) {
     const std::string bytes = DecodeBase64Bytes(base64);
     std::u16string units;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                       (static_cast<unsigned char>(bytes[i + 1]) << 8));
     std::string text = ToUtf8(units);
     if (bytes.size() % 2 != 0) text += "\xEF\xBF\xBD";  // the half unit left over
     return text;

@@ -79,7 +79,8 @@ private:
             if (!component || !engine::IsAlive(component->gameObject()))
                 throw std::runtime_error("ObjectPool : the template is missing or has been destroyed");
             engine::Transform* under = parent.get();
-            if (hasParent && !under) throw std::runtime_error("ObjectPool : the parent for new items has been destroyed");
+            if (hasParent && !under)
+                throw std::runtime_error("ObjectPool : the parent for new items has been destroyed");
             engine::GameObject& source = *component->gameObject();
             engine::GameObject* clone = engine::World::Get().Instantiate(source, under);
             if (!clone) return Item();

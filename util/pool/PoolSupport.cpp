@@ -14,7 +14,8 @@ int OptimalCapacity(long long count) {
 }
 
 void LogAboveLimit(long long requested) {
-    engine::Debug::Log(engine::Format("{0} : {1} greater than {2}({3}/{4})", "Resize", "capacity", "Limit", requested, kLimit));
+    engine::Debug::Log(
+        engine::Format("{0} : {1} greater than {2}({3}/{4})", "Resize", "capacity", "Limit", requested, kLimit));
 }
 
 void LogGuardedError(const std::exception& error) { engine::Debug::LogException(error); }

@@ -26,7 +26,9 @@ public:
     operator T*() const { return get(); }
     T* operator->() const {
         T* target = get();
-        if (!target) throw engine::MissingReferenceError("the pooled object behind this handle has been destroyed or was never set");
+        if (!target)
+            throw engine::MissingReferenceError(
+                "the pooled object behind this handle has been destroyed or was never set");
         return target;
     }
     explicit operator bool() const { return get() != nullptr; }

@@ -149,10 +149,14 @@ private:
         const float qy = Size_.y * 0.25f;
         _childNodes.reserve(CHILD_NODE_SIZE);
         const int next = _depthSelf + 1;
-        _childNodes.push_back(std::make_unique<PointNode>(engine::Vector2(Center_.x - qx, Center_.y - qy), half, next, _depthLimit));
-        _childNodes.push_back(std::make_unique<PointNode>(engine::Vector2(Center_.x + qx, Center_.y - qy), half, next, _depthLimit));
-        _childNodes.push_back(std::make_unique<PointNode>(engine::Vector2(Center_.x - qx, Center_.y + qy), half, next, _depthLimit));
-        _childNodes.push_back(std::make_unique<PointNode>(engine::Vector2(Center_.x + qx, Center_.y + qy), half, next, _depthLimit));
+        _childNodes.push_back(
+            std::make_unique<PointNode>(engine::Vector2(Center_.x - qx, Center_.y - qy), half, next, _depthLimit));
+        _childNodes.push_back(
+            std::make_unique<PointNode>(engine::Vector2(Center_.x + qx, Center_.y - qy), half, next, _depthLimit));
+        _childNodes.push_back(
+            std::make_unique<PointNode>(engine::Vector2(Center_.x - qx, Center_.y + qy), half, next, _depthLimit));
+        _childNodes.push_back(
+            std::make_unique<PointNode>(engine::Vector2(Center_.x + qx, Center_.y + qy), half, next, _depthLimit));
     }
 
     engine::Vector2 Center_;

@@ -148,7 +148,8 @@ RoutineHandle SimpleTransformer2::Change(Transform* target, EOption option, floa
     if (channels == 0)
         return Fail(engine::Format(prefix + "해당 옵션을 실행할 수 없습니다. option: {0}", static_cast<int>(option)),
                     doneCallback);
-    return StartCoroutine(Co_Change(channels, target, duration, target, end, curve->Curve, std::move(doneCallback), isClamped));
+    return StartCoroutine(
+        Co_Change(channels, target, duration, target, end, curve->Curve, std::move(doneCallback), isClamped));
 }
 
 RoutineHandle SimpleTransformer2::Change(Transform* target, EOption option, float duration, const std::string& beginKey,
@@ -170,7 +171,8 @@ RoutineHandle SimpleTransformer2::Change(Transform* target, EOption option, floa
     if (channels == 0)
         return Fail(engine::Format(prefix + "해당 옵션을 실행할 수 없습니다. option: {0}", static_cast<int>(option)),
                     doneCallback);
-    return StartCoroutine(Co_Change(channels, target, duration, begin, end, curve->Curve, std::move(doneCallback), isClamped));
+    return StartCoroutine(
+        Co_Change(channels, target, duration, begin, end, curve->Curve, std::move(doneCallback), isClamped));
 }
 
 engine::Routine SimpleTransformer2::Co_Change(int channels, Ref<Transform> target, float duration, Ref<Transform> begin,
@@ -241,9 +243,9 @@ RoutineHandle SimpleTransformer2::StartBezier(Transform* target, EUpdateOption u
 
 engine::Routine SimpleTransformer2::Co_ChangePositionBezier(Ref<Transform> target, EUpdateOption updateOption,
                                                             float duration, Ref<Transform> begin, Vector3 beginRange,
-                                                            Ref<Transform> middle, Vector3 middleRange, Ref<Transform> end,
-                                                            Vector3 endRange, engine::AnimationCurve curve,
-                                                            Callback doneCallback) {
+                                                            Ref<Transform> middle, Vector3 middleRange,
+                                                            Ref<Transform> end, Vector3 endRange,
+                                                            engine::AnimationCurve curve, Callback doneCallback) {
     // The three points are fixed at the start, the random offsets drawn begin, middle, end.
     const Vector3 startPoint = begin->position() + Jitter(beginRange);
     const Vector3 middlePoint = middle->position() + Jitter(middleRange);

@@ -86,10 +86,11 @@ public:
                                                const std::string& middleKey, const std::string& endKey,
                                                const std::string& curveKey, Callback doneCallback = {});
     // As above, each of the middle and end points moved by a random offset of up to half the range per axis.
-    engine::RoutineHandle ChangeRangePositionBezier(engine::Transform* target, EUpdateOption updateOption, float duration,
-                                                    const std::string& middleKey, const engine::Vector3& middleRange,
-                                                    const std::string& endKey, const engine::Vector3& endRange,
-                                                    const std::string& curveKey, Callback doneCallback = {});
+    engine::RoutineHandle ChangeRangePositionBezier(engine::Transform* target, EUpdateOption updateOption,
+                                                    float duration, const std::string& middleKey,
+                                                    const engine::Vector3& middleRange, const std::string& endKey,
+                                                    const engine::Vector3& endRange, const std::string& curveKey,
+                                                    Callback doneCallback = {});
 
     // shakingCount + 1 moves between random points on a horizontal circle around the start point, the
     // last one back towards it; the radius shrinks by rangeRatio each move (toSmall) or grows up to
@@ -110,7 +111,8 @@ private:
                                             float duration, engine::Ref<engine::Transform> begin,
                                             engine::Vector3 beginRange, engine::Ref<engine::Transform> middle,
                                             engine::Vector3 middleRange, engine::Ref<engine::Transform> end,
-                                            engine::Vector3 endRange, engine::AnimationCurve curve, Callback doneCallback);
+                                            engine::Vector3 endRange, engine::AnimationCurve curve,
+                                            Callback doneCallback);
     engine::Routine Co_Shake(engine::Ref<engine::Transform> target, float duration, int shakingCount, float maxRange,
                              float rangeRatio, bool toSmall);
     engine::RoutineHandle StartBezier(engine::Transform* target, EUpdateOption updateOption, float duration,

@@ -159,8 +159,9 @@ void FrameHelper::_Comp::Draw() const {
     const float labelWidth = width * 0.1f;
     const float labelHeight = height * 0.02f;
     auto label = [&](int line, const std::string& text, const engine::Color& color) {
-        engine::Overlay::Label(engine::Rect(kLabelX, y0 + height * 0.0225f * static_cast<float>(line), labelWidth, labelHeight),
-                               text, color, kFontSize);
+        engine::Overlay::Label(
+            engine::Rect(kLabelX, y0 + height * 0.0225f * static_cast<float>(line), labelWidth, labelHeight), text,
+            color, kFontSize);
     };
     if (_useAvg)
         label(0, engine::Format("{0} FPS (AVG)", RoundToTenth(FrameHelper::_avgFps)), kAverageColor);

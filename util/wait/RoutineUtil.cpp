@@ -51,18 +51,42 @@ Routine RoutineUtil::WaitWhile(Condition condition) {
     while (condition()) co_await NextFrame();
 }
 
-Routine RoutineUtil::WaitForSecondsOrUntil(double sec, Condition c) { return WaitForSeconds_PredicateJob(sec, std::move(c), true, true); }
-Routine RoutineUtil::WaitForSecondsUnscaledOrUntil(double sec, Condition c) { return WaitForUnscaled_PredicateJob(sec, std::move(c), true, true); }
-Routine RoutineUtil::WaitForSecondsRealtimeOrUntil(double sec, Condition c) { return WaitForRealtime_PredicateJob(sec, std::move(c), true, true); }
-Routine RoutineUtil::WaitForSecondsAndUntil(double sec, Condition c) { return WaitForSeconds_PredicateJob(sec, std::move(c), false, true); }
-Routine RoutineUtil::WaitForSecondsUnscaledAndUntil(double sec, Condition c) { return WaitForUnscaled_PredicateJob(sec, std::move(c), false, true); }
-Routine RoutineUtil::WaitForSecondsRealtimeAndUntil(double sec, Condition c) { return WaitForRealtime_PredicateJob(sec, std::move(c), false, true); }
-Routine RoutineUtil::WaitForSecondsOrWhile(double sec, Condition c) { return WaitForSeconds_PredicateJob(sec, std::move(c), true, false); }
-Routine RoutineUtil::WaitForSecondsUnscaledOrWhile(double sec, Condition c) { return WaitForUnscaled_PredicateJob(sec, std::move(c), true, false); }
-Routine RoutineUtil::WaitForSecondsRealtimeOrWhile(double sec, Condition c) { return WaitForRealtime_PredicateJob(sec, std::move(c), true, false); }
-Routine RoutineUtil::WaitForSecondsAndWhile(double sec, Condition c) { return WaitForSeconds_PredicateJob(sec, std::move(c), false, false); }
-Routine RoutineUtil::WaitForSecondsUnscaledAndWhile(double sec, Condition c) { return WaitForUnscaled_PredicateJob(sec, std::move(c), false, false); }
-Routine RoutineUtil::WaitForSecondsRealtimeAndWhile(double sec, Condition c) { return WaitForRealtime_PredicateJob(sec, std::move(c), false, false); }
+Routine RoutineUtil::WaitForSecondsOrUntil(double sec, Condition c) {
+    return WaitForSeconds_PredicateJob(sec, std::move(c), true, true);
+}
+Routine RoutineUtil::WaitForSecondsUnscaledOrUntil(double sec, Condition c) {
+    return WaitForUnscaled_PredicateJob(sec, std::move(c), true, true);
+}
+Routine RoutineUtil::WaitForSecondsRealtimeOrUntil(double sec, Condition c) {
+    return WaitForRealtime_PredicateJob(sec, std::move(c), true, true);
+}
+Routine RoutineUtil::WaitForSecondsAndUntil(double sec, Condition c) {
+    return WaitForSeconds_PredicateJob(sec, std::move(c), false, true);
+}
+Routine RoutineUtil::WaitForSecondsUnscaledAndUntil(double sec, Condition c) {
+    return WaitForUnscaled_PredicateJob(sec, std::move(c), false, true);
+}
+Routine RoutineUtil::WaitForSecondsRealtimeAndUntil(double sec, Condition c) {
+    return WaitForRealtime_PredicateJob(sec, std::move(c), false, true);
+}
+Routine RoutineUtil::WaitForSecondsOrWhile(double sec, Condition c) {
+    return WaitForSeconds_PredicateJob(sec, std::move(c), true, false);
+}
+Routine RoutineUtil::WaitForSecondsUnscaledOrWhile(double sec, Condition c) {
+    return WaitForUnscaled_PredicateJob(sec, std::move(c), true, false);
+}
+Routine RoutineUtil::WaitForSecondsRealtimeOrWhile(double sec, Condition c) {
+    return WaitForRealtime_PredicateJob(sec, std::move(c), true, false);
+}
+Routine RoutineUtil::WaitForSecondsAndWhile(double sec, Condition c) {
+    return WaitForSeconds_PredicateJob(sec, std::move(c), false, false);
+}
+Routine RoutineUtil::WaitForSecondsUnscaledAndWhile(double sec, Condition c) {
+    return WaitForUnscaled_PredicateJob(sec, std::move(c), false, false);
+}
+Routine RoutineUtil::WaitForSecondsRealtimeAndWhile(double sec, Condition c) {
+    return WaitForRealtime_PredicateJob(sec, std::move(c), false, false);
+}
 
 Routine RoutineWaiter::Wait() { return Co_Wait(_isWait); }
 

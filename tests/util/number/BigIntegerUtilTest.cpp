@@ -56,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseUnitStringTest,
                                            ParseCase{"1.5B", 1500000}, ParseCase{"12A", 12000},
                                            ParseCase{"12.3A", 12300}, ParseCase{"1.00A", 1000},
                                            ParseCase{"1.23B", 1230000}, ParseCase{"123C", Big("123000000000")},
-                                           ParseCase{".123A", 123}, ParseCase{"1.00AA", Big(("1" + std::string(81, '0')).c_str())},
+                                           ParseCase{".123A", 123},
+                                           ParseCase{"1.00AA", Big(("1" + std::string(81, '0')).c_str())},
                                            // Decimals without a unit are cut, as the notation cuts.
                                            ParseCase{"1.5", 1}, ParseCase{".5", 0}));
 

@@ -42,14 +42,15 @@ TEST_P(IntegerLerpTest, ClampsTAndTruncates) { EXPECT_EQ(GetParam().actual, GetP
 
 INSTANTIATE_TEST_SUITE_P(
     Table, IntegerLerpTest,
-    ::testing::Values(LerpCase{"t above 1", MathUtil::Lerp(10, 20, 1.5f), 20}, LerpCase{"truncated", MathUtil::Lerp(0, 3, 0.5), 1},
-                      LerpCase{"toward zero", MathUtil::Lerp(0, -3, 0.5), -1}, LerpCase{"t below 0", MathUtil::Lerp(4, 9, -1.0f), 4},
-                      LerpCase{"no overflow", MathUtil::Lerp(kIntMin, kIntMax, 1.0f), kIntMax},
-                      LerpCase{"whole range middle", MathUtil::Lerp(kIntMin, kIntMax, 0.5), 0},
-                      LerpCase{"NaN keeps a", MathUtil::Lerp(5, 9, std::nan("")), 5},
-                      LerpCase{"long", MathUtil::Lerp(std::int64_t{0}, std::int64_t{1} << 40, 0.5), std::int64_t{1} << 39},
-                      LerpCase{"long at the top", MathUtil::Lerp(std::int64_t{0}, std::numeric_limits<std::int64_t>::max(), 1.0f),
-                               std::numeric_limits<std::int64_t>::max()}));
+    ::testing::Values(
+        LerpCase{"t above 1", MathUtil::Lerp(10, 20, 1.5f), 20}, LerpCase{"truncated", MathUtil::Lerp(0, 3, 0.5), 1},
+        LerpCase{"toward zero", MathUtil::Lerp(0, -3, 0.5), -1}, LerpCase{"t below 0", MathUtil::Lerp(4, 9, -1.0f), 4},
+        LerpCase{"no overflow", MathUtil::Lerp(kIntMin, kIntMax, 1.0f), kIntMax},
+        LerpCase{"whole range middle", MathUtil::Lerp(kIntMin, kIntMax, 0.5), 0},
+        LerpCase{"NaN keeps a", MathUtil::Lerp(5, 9, std::nan("")), 5},
+        LerpCase{"long", MathUtil::Lerp(std::int64_t{0}, std::int64_t{1} << 40, 0.5), std::int64_t{1} << 39},
+        LerpCase{"long at the top", MathUtil::Lerp(std::int64_t{0}, std::numeric_limits<std::int64_t>::max(), 1.0f),
+                 std::numeric_limits<std::int64_t>::max()}));
 
 TEST(MathUtilTest, DoubleLerpRepeatAndPingPong) {
     EXPECT_DOUBLE_EQ(MathUtil::Lerp(1.0, 3.0, 0.25), 1.5);

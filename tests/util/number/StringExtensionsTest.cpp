@@ -25,7 +25,8 @@ struct TextCase {
 
 TEST(StringExtensionsTest, Md5SumOfTheUtf8Bytes) {
     EXPECT_EQ(StringExtensions::Md5Sum(""), "d41d8cd98f00b204e9800998ecf8427e");
-    EXPECT_EQ(StringExtensions::Md5Sum("The quick brown fox jumps over the lazy dog"), "9e107d9d372bb6826bd81d3542a419d6");
+    EXPECT_EQ(StringExtensions::Md5Sum("The quick brown fox jumps over the lazy dog"),
+              "9e107d9d372bb6826bd81d3542a419d6");
     EXPECT_EQ(StringExtensions::Md5Sum("가나다"), "8f8c42cf00dc33588b6b53b38337ad6a");
 }
 

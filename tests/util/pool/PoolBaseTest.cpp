@@ -89,7 +89,8 @@ struct Factory {
 class TestPool final : public PoolBase<Item*> {
 public:
     TestPool(Factory& factory, int capacity, Journal* hooks = nullptr)
-        : PoolBase(nullptr, factory.Generator(), factory.Terminator(), capacity), hooks_(hooks ? hooks : &factory.journal) {
+        : PoolBase(nullptr, factory.Generator(), factory.Terminator(), capacity),
+          hooks_(hooks ? hooks : &factory.journal) {
         FinishConstruction();
     }
     using PoolBase::GetOptimalCapacity;
@@ -383,7 +384,8 @@ TEST_F(PoolBaseTest, ShrinkingTerminatesTheLastInactiveItemsInListOrder) {
     std::vector<std::string> terminators;
     for (auto& line : journal())
         if (line.rfind("terminator", 0) == 0) terminators.push_back(line);
-    EXPECT_THAT(terminators, ElementsAre("terminator 3", "terminator 4", "terminator 5", "terminator 6", "terminator 7"));
+    EXPECT_THAT(terminators,
+                ElementsAre("terminator 3", "terminator 4", "terminator 5", "terminator 6", "terminator 7"));
 }
 
 TEST_F(PoolBaseTest, ResizeRefusesNegativeAndAboveLimit) {

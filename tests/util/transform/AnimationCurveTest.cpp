@@ -29,25 +29,23 @@ const float kStep = std::numeric_limits<float>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CurveEvaluateTest,
-    ::testing::Values(CurveCase{"linear start", AnimationCurve::Linear(0, 0, 2, 4), 0.0f, 0.0f},
-                      CurveCase{"linear middle", AnimationCurve::Linear(0, 0, 2, 4), 0.5f, 1.0f},
-                      CurveCase{"linear end", AnimationCurve::Linear(0, 0, 2, 4), 2.0f, 4.0f},
-                      CurveCase{"held before the first key", AnimationCurve::Linear(0, 0, 2, 4), -3.0f, 0.0f},
-                      CurveCase{"held after the last key", AnimationCurve::Linear(0, 0, 2, 4), 9.0f, 4.0f},
-                      CurveCase{"ease in out at a quarter", AnimationCurve::EaseInOut(0, 0, 1, 1), 0.25f, 0.15625f},
-                      CurveCase{"ease in out at half", AnimationCurve::EaseInOut(0, 0, 1, 1), 0.5f, 0.5f},
-                      CurveCase{"constant", AnimationCurve::Constant(0, 1, 3), 0.7f, 3.0f},
-                      CurveCase{"empty curve", AnimationCurve(), 0.5f, 0.0f},
-                      CurveCase{"one key", AnimationCurve({Keyframe(1, 5)}), -4.0f, 5.0f},
-                      // Hermite with a departure slope of 2 over a one-second segment: 0.125 * 2 + 0.5 * 1.
-                      CurveCase{"tangents", AnimationCurve({Keyframe(0, 0, 0, 2), Keyframe(1, 1, 0, 0)}), 0.5f, 0.75f},
-                      CurveCase{"three keys, second segment", AnimationCurve({Keyframe(0, 0, 0, 1), Keyframe(1, 1, 1, -1),
-                                                                             Keyframe(2, 0, -1, 0)}),
-                                1.5f, 0.5f},
-                      CurveCase{"step tangent holds", AnimationCurve({Keyframe(0, 1, 0, kStep), Keyframe(1, 2)}), 0.9f,
-                                1.0f},
-                      CurveCase{"not a number", AnimationCurve::Linear(0, 3, 1, 5),
-                                std::numeric_limits<float>::quiet_NaN(), 3.0f}));
+    ::testing::Values(
+        CurveCase{"linear start", AnimationCurve::Linear(0, 0, 2, 4), 0.0f, 0.0f},
+        CurveCase{"linear middle", AnimationCurve::Linear(0, 0, 2, 4), 0.5f, 1.0f},
+        CurveCase{"linear end", AnimationCurve::Linear(0, 0, 2, 4), 2.0f, 4.0f},
+        CurveCase{"held before the first key", AnimationCurve::Linear(0, 0, 2, 4), -3.0f, 0.0f},
+        CurveCase{"held after the last key", AnimationCurve::Linear(0, 0, 2, 4), 9.0f, 4.0f},
+        CurveCase{"ease in out at a quarter", AnimationCurve::EaseInOut(0, 0, 1, 1), 0.25f, 0.15625f},
+        CurveCase{"ease in out at half", AnimationCurve::EaseInOut(0, 0, 1, 1), 0.5f, 0.5f},
+        CurveCase{"constant", AnimationCurve::Constant(0, 1, 3), 0.7f, 3.0f},
+        CurveCase{"empty curve", AnimationCurve(), 0.5f, 0.0f},
+        CurveCase{"one key", AnimationCurve({Keyframe(1, 5)}), -4.0f, 5.0f},
+        // Hermite with a departure slope of 2 over a one-second segment: 0.125 * 2 + 0.5 * 1.
+        CurveCase{"tangents", AnimationCurve({Keyframe(0, 0, 0, 2), Keyframe(1, 1, 0, 0)}), 0.5f, 0.75f},
+        CurveCase{"three keys, second segment",
+                  AnimationCurve({Keyframe(0, 0, 0, 1), Keyframe(1, 1, 1, -1), Keyframe(2, 0, -1, 0)}), 1.5f, 0.5f},
+        CurveCase{"step tangent holds", AnimationCurve({Keyframe(0, 1, 0, kStep), Keyframe(1, 2)}), 0.9f, 1.0f},
+        CurveCase{"not a number", AnimationCurve::Linear(0, 3, 1, 5), std::numeric_limits<float>::quiet_NaN(), 3.0f}));
 
 TEST(AnimationCurveTest, KeysStayInTimeOrderAndTimesAreUnique) {
     AnimationCurve curve;

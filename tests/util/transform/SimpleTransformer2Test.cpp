@@ -50,7 +50,8 @@ protected:
     }
     void TearDown() override { engine::ResetRuntime(); }
 
-    Transform* Marker(const std::string& key, const Vector3& position, const Quaternion& rotation, const Vector3& scale) {
+    Transform* Marker(const std::string& key, const Vector3& position, const Quaternion& rotation,
+                      const Vector3& scale) {
         GameObject* object = GameObject::Create("Marker " + key);
         object->AddComponent<SimpleTransformInfo>()->Key = key;
         object->transform()->SetPosition(position);
@@ -187,33 +188,52 @@ TEST_F(TransformerTest, ChangeFailuresLogCallBackOnceAndAnswerNoRoutine) {
          "[SimpleTransformer2.Change] 끝 정보를 찾을 수 없습니다. key: Nowhere"},
         {"unknown curve", [P](auto& t, auto* x, auto cb) { return t.Change(x, P, 1, "End", "Wobble", cb); },
          "[SimpleTransformer2.Change] 커브 정보를 찾을 수 없습니다. key: Wobble"},
-        {"option 0", [](auto& t, auto* x, auto cb) { return t.Change(x, static_cast<EOption>(0), 1, "End", "Linear", cb); },
+        {"option 0",
+         [](auto& t, auto* x, auto cb) { return t.Change(x, static_cast<EOption>(0), 1, "End", "Linear", cb); },
          "[SimpleTransformer2.Change] 해당 옵션을 실행할 수 없습니다. option: 0"},
-        {"option 8", [](auto& t, auto* x, auto cb) { return t.Change(x, static_cast<EOption>(8), 1, "Begin", "End", "Linear", cb); },
+        {"option 8",
+         [](auto& t, auto* x, auto cb) {
+             return t.Change(x, static_cast<EOption>(8), 1, "Begin", "End", "Linear", cb);
+         },
          "[SimpleTransformer2.Change] 해당 옵션을 실행할 수 없습니다. option: 8"},
         // Checks run in order: an empty end key is reported before an unknown begin marker.
         {"order", [P](auto& t, auto* x, auto cb) { return t.Change(x, P, 1, "Nowhere", "", "Linear", cb); },
          "[SimpleTransformer2.Change] 끝 정보의 키가 없습니다."},
-        {"bezier no target", [](auto& t, auto*, auto cb) {
-             return t.ChangePositionBezier(nullptr, EUpdateOption::Frame, 1, "Top", "End", "Linear", cb); },
+        {"bezier no target",
+         [](auto& t, auto*, auto cb) {
+             return t.ChangePositionBezier(nullptr, EUpdateOption::Frame, 1, "Top", "End", "Linear", cb);
+         },
          "[SimpleTransformer2.ChangeBezier] 타겟을 찾을 수 없습니다."},
-        {"bezier no middle key", [](auto& t, auto* x, auto cb) {
-             return t.ChangePositionBezier(x, EUpdateOption::Frame, 1, "", "End", "Linear", cb); },
+        {"bezier no middle key",
+         [](auto& t, auto* x, auto cb) {
+             return t.ChangePositionBezier(x, EUpdateOption::Frame, 1, "", "End", "Linear", cb);
+         },
          "[SimpleTransformer2.ChangeBezier] 중간 정보의 키가 없습니다."},
-        {"bezier no end key", [](auto& t, auto* x, auto cb) {
-             return t.ChangePositionBezier(x, EUpdateOption::Frame, 1, "Top", "", "Linear", cb); },
+        {"bezier no end key",
+         [](auto& t, auto* x, auto cb) {
+             return t.ChangePositionBezier(x, EUpdateOption::Frame, 1, "Top", "", "Linear", cb);
+         },
          "[SimpleTransformer2.ChangeBezier] 끝 정보의 키가 없습니다."},
-        {"bezier no curve key", [](auto& t, auto* x, auto cb) {
-             return t.ChangeRangePositionBezier(x, EUpdateOption::Frame, 1, "Top", Vector3::one, "End", Vector3::one, "", cb); },
+        {"bezier no curve key",
+         [](auto& t, auto* x, auto cb) {
+             return t.ChangeRangePositionBezier(x, EUpdateOption::Frame, 1, "Top", Vector3::one, "End", Vector3::one,
+                                                "", cb);
+         },
          "[SimpleTransformer2.ChangeBezier] 커브 정보의 키가 없습니다."},
-        {"bezier unknown middle", [](auto& t, auto* x, auto cb) {
-             return t.ChangePositionBezier(x, EUpdateOption::Frame, 1, "Nowhere", "End", "Linear", cb); },
+        {"bezier unknown middle",
+         [](auto& t, auto* x, auto cb) {
+             return t.ChangePositionBezier(x, EUpdateOption::Frame, 1, "Nowhere", "End", "Linear", cb);
+         },
          "[SimpleTransformer2.ChangeBezier] 중간 정보를 찾을 수 없습니다. key: Nowhere"},
-        {"bezier unknown end", [](auto& t, auto* x, auto cb) {
-             return t.ChangePositionBezier(x, EUpdateOption::Frame, 1, "Top", "Nowhere", "Linear", cb); },
+        {"bezier unknown end",
+         [](auto& t, auto* x, auto cb) {
+             return t.ChangePositionBezier(x, EUpdateOption::Frame, 1, "Top", "Nowhere", "Linear", cb);
+         },
          "[SimpleTransformer2.ChangeBezier] 끝 정보를 찾을 수 없습니다. key: Nowhere"},
-        {"bezier unknown curve", [](auto& t, auto* x, auto cb) {
-             return t.ChangePositionBezier(x, EUpdateOption::Frame, 1, "Top", "End", "Wobble", cb); },
+        {"bezier unknown curve",
+         [](auto& t, auto* x, auto cb) {
+             return t.ChangePositionBezier(x, EUpdateOption::Frame, 1, "Top", "End", "Wobble", cb);
+         },
          "[SimpleTransformer2.ChangeBezier] 커브 정보를 찾을 수 없습니다. key: Wobble"},
     };
     for (const ChangeFailure& c : cases) {
@@ -246,7 +266,8 @@ TEST_F(TransformerTest, ChangeFollowsTheCurveFrameByFrameAndLandsExactly) {
     SimpleTransformer2* transformer = Transformer();
     target->SetPosition(Vector3(0, 0, 0));
     int calls = 0;
-    engine::RoutineHandle handle = transformer->Change(target, EOption::Position, 1.0f, "End", "Linear", [&calls] { ++calls; });
+    engine::RoutineHandle handle =
+        transformer->Change(target, EOption::Position, 1.0f, "End", "Linear", [&calls] { ++calls; });
     ExpectNear(target->position(), Vector3(0, 0, 0));
     Frames(1);
     ExpectNear(target->position(), Vector3(2, 0, 1));
@@ -296,7 +317,8 @@ TEST_F(TransformerTest, TheEndMarkerIsChasedAndTheBeginMarkerIsNot) {
 TEST_F(TransformerTest, AStoppedOrOrphanedChangeEndsWithoutItsCallback) {
     SimpleTransformer2* transformer = Transformer();
     int calls = 0;
-    engine::RoutineHandle handle = transformer->Change(target, EOption::Position, 1.0f, "End", "Linear", [&calls] { ++calls; });
+    engine::RoutineHandle handle =
+        transformer->Change(target, EOption::Position, 1.0f, "End", "Linear", [&calls] { ++calls; });
     transformer->StopCoroutine(handle);
     Frames(5);
     EXPECT_EQ(calls, 0);
@@ -314,7 +336,8 @@ TEST_F(TransformerTest, AStoppedOrOrphanedChangeEndsWithoutItsCallback) {
 TEST_F(TransformerTest, ABezierFlightPassesNearTheMiddleMarker) {
     SimpleTransformer2* transformer = Transformer();
     int calls = 0;
-    transformer->ChangePositionBezier(target, EUpdateOption::Frame, 1.0f, "Top", "End", "Linear", [&calls] { ++calls; });
+    transformer->ChangePositionBezier(target, EUpdateOption::Frame, 1.0f, "Top", "End", "Linear",
+                                      [&calls] { ++calls; });
     Frames(2);
     // start * 1/4 + middle * 1/2 + end * 1/4
     ExpectNear(target->position(), Vector3(4, 4, 2));

@@ -75,11 +75,15 @@ TEST_P(TimedWaitTest, FinishesInTheFirstFrameAtOrAfterItsEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Clocks, TimedWaitTest,
-    ::testing::Values(TimedCase{"scaled", RoutineUtil::WaitForSeconds}, TimedCase{"unscaled", RoutineUtil::WaitForSecondsUnscaled},
+    ::testing::Values(TimedCase{"scaled", RoutineUtil::WaitForSeconds},
+                      TimedCase{"unscaled", RoutineUtil::WaitForSecondsUnscaled},
                       TimedCase{"real", RoutineUtil::WaitForSecondsRealtime},
-                      TimedCase{"scaled, no condition", [](double s) { return RoutineUtil::WaitForSecondsOrUntil(s, nullptr); }},
-                      TimedCase{"unscaled, no condition", [](double s) { return RoutineUtil::WaitForSecondsUnscaledAndWhile(s, nullptr); }},
-                      TimedCase{"real, no condition", [](double s) { return RoutineUtil::WaitForSecondsRealtimeAndUntil(s, nullptr); }}));
+                      TimedCase{"scaled, no condition",
+                                [](double s) { return RoutineUtil::WaitForSecondsOrUntil(s, nullptr); }},
+                      TimedCase{"unscaled, no condition",
+                                [](double s) { return RoutineUtil::WaitForSecondsUnscaledAndWhile(s, nullptr); }},
+                      TimedCase{"real, no condition",
+                                [](double s) { return RoutineUtil::WaitForSecondsRealtimeAndUntil(s, nullptr); }}));
 
 TEST_F(RoutineUtilTest, AStoppedClockHoldsOnlyTheScaledWait) {
     Time::timeScale = 0.0f;

@@ -113,7 +113,8 @@ void MoneyStack::AddToStack(engine::GameObject* obj) {
 }
 
 void MoneyStack::PlayerTakesMoney() {
-    if (IsEmpty()) return;
+    // A hidden stack has no flights to start (its zone may be elsewhere in the scene).
+    if (IsEmpty() || !gameObject()->activeInHierarchy()) return;
     if (!_playMoneySFX) {
         feedback::StartMoneySound();
         _playMoneySFX = true;

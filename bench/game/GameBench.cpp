@@ -100,8 +100,9 @@ struct Scene {
         moneyTemplate = GameObject::CreateDetached("Money");
         GameObject* poolParent = GameObject::Create("Pool");
         auto* pool = managers->AddComponent<game::PoolManager>();
-        engine::ApplyFields(*pool, {{"_poolsToCreate", {{{"Object", "money"}, {"Amount", poolSize}}}}, {"_poolParent", "parent"}},
-                            {{"money", moneyTemplate}, {"parent", poolParent}});
+        engine::ApplyFields(
+            *pool, {{"_poolsToCreate", {{{"Object", "money"}, {"Amount", poolSize}}}}, {"_poolParent", "parent"}},
+            {{"money", moneyTemplate}, {"parent", poolParent}});
         engine::World::Get().Attach(managers);
     }
     ~Scene() {
@@ -112,8 +113,8 @@ struct Scene {
 
     // A zone trigger with its collider and zone component of type T, under `parent` if given.
     template <class T>
-    T* Zone(const std::string& name, const Vector3& at, nlohmann::json fields, std::map<std::string, engine::Object*> refs,
-            GameObject* parent = nullptr) {
+    T* Zone(const std::string& name, const Vector3& at, nlohmann::json fields,
+            std::map<std::string, engine::Object*> refs, GameObject* parent = nullptr) {
         GameObject* object = GameObject::CreateDetached(name);
         object->layer = kZoneLayer;
         object->transform()->SetPosition(at);
@@ -142,7 +143,8 @@ struct Scene {
         for (int i = 0; i < 8; ++i) {
             GameObject* slot = GameObject::CreateDetached("Slot" + std::to_string(i));
             engine::World::LinkParent(*slot->transform(), object->transform());
-            slot->transform()->SetLocalPosition(Vector3(0.3f * static_cast<float>(i % 4), 0.0f, 0.6f * static_cast<float>(i / 4)));
+            slot->transform()->SetLocalPosition(
+                Vector3(0.3f * static_cast<float>(i % 4), 0.0f, 0.6f * static_cast<float>(i / 4)));
             refs["slot" + std::to_string(i)] = slot;
             slots.push_back("slot" + std::to_string(i));
         }

@@ -166,7 +166,8 @@ void PlayerManager::RemoveStack(GameObject* objToRemove) {
     auto it = std::find_if(_stackList.begin(), _stackList.end(),
                            [&](const Ref<GameObject>& entry) { return entry.get() == objToRemove; });
     if (!objToRemove || it == _stackList.end()) {
-        engine::Debug::LogWarning("PlayerManager.RemoveStack: '" + (objToRemove ? objToRemove->name : std::string("null")) +
+        engine::Debug::LogWarning("PlayerManager.RemoveStack: '" +
+                                  (objToRemove ? objToRemove->name : std::string("null")) +
                                   "' is not on the stack; nothing removed");
         return;
     }

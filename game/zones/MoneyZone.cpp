@@ -13,7 +13,8 @@ void MoneyZone::Fields(engine::FieldVisitor& v) {
 void MoneyZone::Awake() {
     Zone::Awake();
     if (!_moneyStack)
-        engine::Debug::LogError("MoneyZone on '" + gameObject()->name + "': no _moneyStack is set; it hands over nothing");
+        engine::Debug::LogError("MoneyZone on '" + gameObject()->name +
+                                "': no _moneyStack is set; it hands over nothing");
 }
 
 void MoneyZone::ProcessZone() {

@@ -22,7 +22,9 @@ void ProgressionManager::Fields(engine::FieldVisitor& v) {
     v("_unlockTests", _unlockTests);
 }
 
-void ProgressionManager::Methods(engine::MethodTable& m) { m.Add("AddProgression", &ProgressionManager::AddProgression); }
+void ProgressionManager::Methods(engine::MethodTable& m) {
+    m.Add("AddProgression", &ProgressionManager::AddProgression);
+}
 
 int ProgressionManager::LevelOf(int progression) {
     if (progression < 0) return -1;
@@ -60,8 +62,9 @@ void ProgressionManager::UnlockCheck(int level) {
     if (engine::GameObject* begin = _beginMoneyStack.get()) begin->SetActive(false);
     for (int i = 0; i <= level; ++i) {
         if (i >= static_cast<int>(_unlocks.size())) {
-            engine::Debug::LogError("ProgressionManager on '" + gameObject()->name + "': _unlocks has no group for level " +
-                                    std::to_string(i) + "; nothing opens for it");
+            engine::Debug::LogError("ProgressionManager on '" + gameObject()->name +
+                                    "': _unlocks has no group for level " + std::to_string(i) +
+                                    "; nothing opens for it");
             break;
         }
         UnlockArray& group = _unlocks[static_cast<size_t>(i)];
@@ -99,7 +102,8 @@ engine::Routine ProgressionManager::ShowProgression(int from, int to) {
 
 void ProgressionManager::Display(float value) {
     if (engine::Image* fill = _fill.get()) fill->SetFillAmount(value / 100.0f);
-    if (engine::Text* text = _percentage.get()) text->SetText(std::to_string(engine::Mathf::RoundToInt(value)) + "/100");
+    if (engine::Text* text = _percentage.get())
+        text->SetText(std::to_string(engine::Mathf::RoundToInt(value)) + "/100");
 }
 
 }  // namespace game

@@ -16,7 +16,8 @@ void Stack::Fields(engine::FieldVisitor& v) {
 void Stack::Awake() {
     const std::string owner = std::string(TypeName()) + " on '" + gameObject()->name + "'";
     if (_stackSlots.empty()) {
-        engine::Debug::LogError(owner + ": _stackSlots is empty; objects pile up in one column on the stack's own position");
+        engine::Debug::LogError(owner +
+                                ": _stackSlots is empty; objects pile up in one column on the stack's own position");
     } else {
         for (size_t i = 0; i < _stackSlots.size(); ++i)
             if (!_stackSlots[i])

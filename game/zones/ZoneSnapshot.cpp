@@ -42,7 +42,8 @@ nlohmann::json ZonesSection() {
 nlohmann::json StacksSection() {
     nlohmann::json stacks = nlohmann::json::array();
     for (const MoneyStack* stack : engine::World::Get().FindObjectsOfType<MoneyStack>(true))
-        stacks.push_back({{"name", stack->gameObject()->name}, {"count", stack->Count()}, {"inFlight", stack->InFlight()}});
+        stacks.push_back(
+            {{"name", stack->gameObject()->name}, {"count", stack->Count()}, {"inFlight", stack->InFlight()}});
     return stacks;
 }
 

@@ -31,13 +31,13 @@ TEST_P(BezierAt, LimitsTAndFollowsTheCurve) {
     ExpectNear(CustomLerp::CubicLerp(kA, kB, kC, kD, GetParam().t), GetParam().cubic);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Times, BezierAt,
-    ::testing::Values(LerpCase{"BeforeTheStart", -1.0f, kA, kA}, LerpCase{"Start", 0.0f, kA, kA},
-                      // a/4 + b/2 + c/4, and (a + 3b + 3c + d) / 8
-                      LerpCase{"Half", 0.5f, kA * 0.25f + kB * 0.5f + kC * 0.25f, (kA + kB * 3.0f + kC * 3.0f + kD) / 8.0f},
-                      LerpCase{"End", 1.0f, kC, kD}, LerpCase{"PastTheEnd", 2.0f, kC, kD}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Times, BezierAt,
+                         ::testing::Values(LerpCase{"BeforeTheStart", -1.0f, kA, kA}, LerpCase{"Start", 0.0f, kA, kA},
+                                           // a/4 + b/2 + c/4, and (a + 3b + 3c + d) / 8
+                                           LerpCase{"Half", 0.5f, kA * 0.25f + kB * 0.5f + kC * 0.25f,
+                                                    (kA + kB * 3.0f + kC * 3.0f + kD) / 8.0f},
+                                           LerpCase{"End", 1.0f, kC, kD}, LerpCase{"PastTheEnd", 2.0f, kC, kD}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CustomLerp, MidPointIsLiftedByTheOffset) {
     ExpectNear(CustomLerp::GetMidPoint(Vector3(0.0f, 1.0f, 2.0f), Vector3(4.0f, 3.0f, -2.0f), 10.0f),

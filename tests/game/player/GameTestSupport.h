@@ -23,6 +23,7 @@
 #include "engine/scene/FieldsJson.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Register.h"
 #include "engine/view/Camera.h"
@@ -140,9 +141,9 @@ protected:
         parent->transform()->SetPosition(Vector3(0.0f, -10.0f, 0.0f));
         GameObject* object = GameObject::CreateDetached("PoolManager");
         auto* pool = object->AddComponent<PoolManager>();
-        engine::ApplyFields(*pool,
-                            {{"_poolsToCreate", {{{"Object", "money"}, {"Amount", amount}}}}, {"_poolParent", "parent"}},
-                            {{"money", moneyTemplate_}, {"parent", parent}});
+        engine::ApplyFields(
+            *pool, {{"_poolsToCreate", {{{"Object", "money"}, {"Amount", amount}}}}, {"_poolParent", "parent"}},
+            {{"money", moneyTemplate_}, {"parent", parent}});
         Attach(object);
         return pool;
     }

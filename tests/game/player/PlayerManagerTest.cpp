@@ -109,7 +109,8 @@ TEST_F(PlayerManagerTest, OneAttachmentAtATimeAlignedOnTheAttachSlot) {
     EXPECT_GT(first->transform()->localPosition().magnitude(), 0.1f) << "half way after 0.05 s";
     Frames(2, 0.05f);
     EXPECT_EQ(first->transform()->localPosition(), Vector3::zero);
-    EXPECT_NEAR(engine::Quaternion::Angle(first->transform()->localRotation(), engine::Quaternion::identity), 0.0f, 1e-3f);
+    EXPECT_NEAR(engine::Quaternion::Angle(first->transform()->localRotation(), engine::Quaternion::identity), 0.0f,
+                1e-3f);
 
     manager->RemoveAttach();
     EXPECT_EQ(manager->Attachment(), nullptr);
@@ -207,8 +208,8 @@ TEST_F(PlayerManagerTest, TheSnapshotSectionHasTheListedKeys) {
     engine::Snapshot::ClearSections();
     std::vector<std::string> keys;
     for (auto it = section.begin(); it != section.end(); ++it) keys.push_back(it.key());
-    EXPECT_THAT(keys, ::testing::UnorderedElementsAre("money", "position", "canActivateZone", "canControl", "standTimer",
-                                                      "guidanceTarget"));
+    EXPECT_THAT(keys, ::testing::UnorderedElementsAre("money", "position", "canActivateZone", "canControl",
+                                                      "standTimer", "guidanceTarget"));
     EXPECT_EQ(section["money"], 70);
     EXPECT_EQ(section["canControl"], false);
     EXPECT_EQ(section["guidanceTarget"], "Bed1");

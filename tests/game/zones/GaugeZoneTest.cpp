@@ -29,7 +29,8 @@ protected:
         fill->SetFillAmount(0.0f);
         GameObject* canvas = GameObject::Create("GaugeCanvas");
         canvas->AddComponent<engine::Canvas>();
-        return MakeZone<CountingGauge>("Gauge", at, {{"GAUGE_MAX_TIME", maxTime}, {"_gauge", "image"}, {"_gaugeCanvas", "canvas"}},
+        return MakeZone<CountingGauge>("Gauge", at,
+                                       {{"GAUGE_MAX_TIME", maxTime}, {"_gauge", "image"}, {"_gaugeCanvas", "canvas"}},
                                        {{"image", image}, {"canvas", canvas}}, hideWholeZone);
     }
     std::vector<float> FillsOver(CountingGauge* gauge, int frames, float dt) {

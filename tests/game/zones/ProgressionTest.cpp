@@ -132,7 +132,8 @@ protected:
         GameObject* object = GameObject::CreateDetached(name);
         object->SetActive(active);
         auto* test = object->AddComponent<UnlockTest>();
-        engine::ApplyFields(*test, {{"_unlock", "thing"}, {"_unlockZone", "zone"}}, {{"thing", thing}, {"zone", zoneObject}});
+        engine::ApplyFields(*test, {{"_unlock", "thing"}, {"_unlockZone", "zone"}},
+                            {{"thing", thing}, {"zone", zoneObject}});
         Attach(object);
         return test;
     }

@@ -103,7 +103,9 @@ struct TextCase {
 
 class UnlockMoneyText : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(UnlockMoneyText, AbbreviatesThousands) { EXPECT_EQ(UnlockZone::MoneyText(GetParam().neededLeft), GetParam().shown); }
+TEST_P(UnlockMoneyText, AbbreviatesThousands) {
+    EXPECT_EQ(UnlockZone::MoneyText(GetParam().neededLeft), GetParam().shown);
+}
 
 INSTANTIATE_TEST_SUITE_P(Amounts, UnlockMoneyText,
                          ::testing::Values(TextCase{0, "0"}, TextCase{999, "999"}, TextCase{1000, "1.00K"},

@@ -161,9 +161,10 @@ protected:
             member->SetActive(false);
             groupMembers.push_back(member);
             refs["group" + std::to_string(i)] = member;
-            unlocks.push_back({{"Array", {"group" + std::to_string(i)}},
-                               {"UnlockActions",
-                                {{{"target", "recorder"}, {"component", "Recorder"}, {"method", "Note"}, {"arg", i}}}}});
+            unlocks.push_back(
+                {{"Array", {"group" + std::to_string(i)}},
+                 {"UnlockActions",
+                  {{{"target", "recorder"}, {"component", "Recorder"}, {"method", "Note"}, {"arg", i}}}}});
         }
         nlohmann::json fields = {{"_unlocks", unlocks}};
         if (beginStack) {

@@ -1,6 +1,8 @@
 #include <stdexcept>
 
+#include "engine/anim/Register.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/ui/Register.h"
 #include "kit/view/KView.h"
 #include "tests/kit/KitTestSupport.h"
 
@@ -46,6 +48,8 @@ protected:
     void SetUp() override {
         KitTest::SetUp();
         engine::TypeRegistry::Get().Add<JournalView>();
+        engine::RegisterAnimTypes();
+        engine::RegisterUiTypes();
         Journal().clear();
         for (const char* id : {"A", "B", "P", "Q", "S"}) {
             engine::GameObject* view = engine::GameObject::CreateDetached(std::string("T") + id);

@@ -83,6 +83,13 @@ protected:
         MakeFloor();
     }
 
+    // Loaded assets (the patient controller, the sound clips) go with the case: left to the end of the
+    // program they would outlive the object table they are registered in.
+    void TearDown() override {
+        GameTest::TearDown();
+        engine::Resources::UnloadAll();
+    }
+
     // ---- the world ----
 
     void MakeFloor() {

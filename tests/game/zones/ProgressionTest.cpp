@@ -224,6 +224,20 @@ TEST_F(StartingStackTest, ARestartPastTheFirstLevelHidesIt) {
     EXPECT_EQ(progression->CurrentProgression(), 0);
 }
 
+TEST_F(ZoneTest, ABanknoteWorthNothingIsReportedAndLaysNoStartingMoney) {
+    engine::LogCapture log;
+    MakePlayerAndManagers(Vector3(-20.0f, 0.0f, 0.0f), 0.05f, 0, 500);
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "PerBill must be positive"));
+    auto* begin = MakeStack<MoneyStackBegin>("BeginStack", Vector3(5.0f, 0.0f, 0.0f), 2);
+    auto* stack = MakeStack("BedStack", Vector3(-20.0f, 0.0f, 0.0f), 2);
+    MakeMoneyZone("BedZone", Vector3(-20.0f, 0.0f, 0.0f), stack);
+    stack->Lay(2);
+    for (int i = 0; i < 60; ++i) Frames(1, 1.0f / 60.0f);
+    EXPECT_EQ(begin->Count(), 0);
+    EXPECT_EQ(stack->Count(), 0) << "banknotes still fly to the player";
+    EXPECT_EQ(manager->TotalMoney(), 0);
+}
+
 std::vector<std::string> Keys(const nlohmann::json& object) {
     std::vector<std::string> keys;
     for (auto it = object.begin(); it != object.end(); ++it) keys.push_back(it.key());

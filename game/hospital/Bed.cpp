@@ -20,11 +20,6 @@ void Bed::Fields(engine::FieldVisitor& v) {
     v("_bedZone", _bedZone);
 }
 
-void Bed::Methods(engine::MethodTable& m) {
-    m.Add("PayMoney", &Bed::PayMoney);
-    m.Add("SetNurseAI", &Bed::SetNurseAI);
-}
-
 void Bed::Awake() {
     const std::string where = "Bed '" + gameObject()->name + "': ";
     if (!_patientStart) engine::Debug::LogError(where + "no _patientStart is set; no patient can lie in it");

@@ -15,7 +15,6 @@ class Bed : public engine::Component {
     ENGINE_TYPE(Bed)
 public:
     void Fields(engine::FieldVisitor& v) override;
-    void Methods(engine::MethodTable& m) override;
     void Awake() override;
 
     engine::Transform* PatientStart() const { return _patientStart.get(); }

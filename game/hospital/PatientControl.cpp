@@ -40,11 +40,6 @@ void PatientControl::Fields(engine::FieldVisitor& v) {
     v("_illVFX", _illVFX);
 }
 
-void PatientControl::Methods(engine::MethodTable& m) {
-    m.Add("GetOutOfBed", &PatientControl::GetOutOfBed);
-    m.Add("DisablePatient", &PatientControl::DisablePatient);
-}
-
 void PatientControl::Awake() {
     _navAgent = engine::Ref<engine::NavMeshAgent>(GetComponent<engine::NavMeshAgent>());
     _anim = engine::Ref<engine::Animator>(GetComponentInChildren<engine::Animator>(true));

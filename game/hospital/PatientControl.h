@@ -43,7 +43,6 @@ public:
     static constexpr const char* POISON_BUBBLE = "FX_PoisonBubble";
 
     void Fields(engine::FieldVisitor& v) override;
-    void Methods(engine::MethodTable& m) override;
     void Awake() override;
     void Update() override;
     void FixedUpdate() override;

@@ -40,7 +40,8 @@ void Bed::SetCurrentPatient(PatientControl* patient) { _currentPatient = engine:
 void Bed::PayMoney() {
     PatientControl* patient = _currentPatient.get();
     if (!patient) {
-        engine::Debug::LogError("Bed.PayMoney on '" + gameObject()->name + "': no patient lies in the bed; nothing is paid");
+        engine::Debug::LogError("Bed.PayMoney on '" + gameObject()->name +
+                                "': no patient lies in the bed; nothing is paid");
         return;
     }
     if (MoneyStack* stack = _moneyStack.get()) stack->ProduceMoney(patient->Money(), transform());

@@ -33,13 +33,7 @@ void BedZone::Update() {
     if (gaugeCanvas && !hasPatient && gaugeCanvas->enabled()) gaugeCanvas->SetEnabled(false);
     if (gaugeCanvas && hasPatient && !gaugeCanvas->enabled()) gaugeCanvas->SetEnabled(true);
 
-    if (_isPlayerHere && !_canvasScaled) {
-        if (_zoneCanvas) StartCoroutine(ScaleZoneCanvas(engine::Ref<engine::Transform>(_zoneCanvas->transform()), CANVAS_SCALE_IN));
-        _canvasScaled = true;
-    } else if (!_isPlayerHere && _canvasScaled) {
-        if (_zoneCanvas) StartCoroutine(ScaleZoneCanvas(engine::Ref<engine::Transform>(_zoneCanvas->transform()), CANVAS_SCALE_OUT));
-        _canvasScaled = false;
-    }
+    PulseZoneCanvas(*this, _zoneCanvas.get(), _isPlayerHere, _canvasScaled);
 }
 
 bool BedZone::CheckZoneCondition() {

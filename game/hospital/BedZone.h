@@ -18,9 +18,6 @@ class Bed;
 class BedZone : public GaugeZone {
     ENGINE_TYPE(BedZone)
 public:
-    static constexpr float CANVAS_SCALE_IN = 1.2f;
-    static constexpr float CANVAS_SCALE_OUT = 1.0f;
-
     void Fields(engine::FieldVisitor& v) override;
     void Awake() override;
 

@@ -92,7 +92,8 @@ void PatientControl::PlaceAt(const Vector3& position) {
 
 void PatientControl::SetTarget(Transform* target) {
     if (!target) {
-        Debug::LogError(std::string(TypeName()) + ".SetTarget on '" + gameObject()->name + "': no target; it stays put");
+        Debug::LogError(std::string(TypeName()) + ".SetTarget on '" + gameObject()->name +
+                        "': no target; it stays put");
         return;
     }
     _target = engine::Ref<Transform>(target);

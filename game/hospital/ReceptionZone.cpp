@@ -27,7 +27,7 @@ ReceptionDesk* ReceptionZone::receptionDesk() const { return _receptionDesk.get(
 void ReceptionZone::Update() {
     GaugeZone::Update();
     UpdateSigns();
-    UpdateCanvasPulse();
+    PulseZoneCanvas(*this, _zoneCanvas.get(), _isPlayerHere, _canvasScaled);
 }
 
 void ReceptionZone::UpdateSigns() {
@@ -42,16 +42,6 @@ void ReceptionZone::UpdateSigns() {
         if (sign) sign->SetEnabled(false);
     } else if (sign) {
         sign->SetEnabled(true);
-    }
-}
-
-void ReceptionZone::UpdateCanvasPulse() {
-    if (_isPlayerHere && !_canvasScaled) {
-        if (_zoneCanvas) StartCoroutine(ScaleZoneCanvas(engine::Ref<engine::Transform>(_zoneCanvas->transform()), CANVAS_SCALE_IN));
-        _canvasScaled = true;
-    } else if (!_isPlayerHere && _canvasScaled) {
-        if (_zoneCanvas) StartCoroutine(ScaleZoneCanvas(engine::Ref<engine::Transform>(_zoneCanvas->transform()), CANVAS_SCALE_OUT));
-        _canvasScaled = false;
     }
 }
 

@@ -12,9 +12,6 @@ class ReceptionDesk;
 class ReceptionZone : public GaugeZone {
     ENGINE_TYPE(ReceptionZone)
 public:
-    static constexpr float CANVAS_SCALE_IN = 1.2f;
-    static constexpr float CANVAS_SCALE_OUT = 1.0f;
-
     void Fields(engine::FieldVisitor& v) override;
     void Methods(engine::MethodTable& m) override;
 
@@ -37,7 +34,6 @@ protected:
 
 private:
     void UpdateSigns();
-    void UpdateCanvasPulse();
 
     engine::Ref<ReceptionDesk> _receptionDesk;
     engine::Ref<engine::Canvas> _zoneCanvas;

@@ -21,4 +21,11 @@ engine::Routine ScaleZoneCanvas(engine::Ref<engine::Transform> canvas, float tar
     if (canvas) canvas->SetLocalScale(end);
 }
 
+void PulseZoneCanvas(engine::Component& zone, engine::Canvas* canvas, bool playerHere, bool& canvasScaled) {
+    if (playerHere == canvasScaled) return;
+    const float target = playerHere ? ZONE_CANVAS_SCALE_IN : ZONE_CANVAS_SCALE_OUT;
+    if (canvas) zone.StartCoroutine(ScaleZoneCanvas(engine::Ref<engine::Transform>(canvas->transform()), target));
+    canvasScaled = playerHere;
+}
+
 }  // namespace game

@@ -259,7 +259,8 @@ protected:
         engine::ApplyFields(*parts.stack, {{"_stackParent", "bills"}, {"_stackSlots", slotNames}}, stackRefs);
         Attach(stackObject);
 
-        GameObject* zoneObject = ZoneTrigger(name + "Zone", position + Vector3(0.0f, 0.0f, -1.5f), Vector3(2.0f, 1.0f, 2.0f));
+        GameObject* zoneObject =
+            ZoneTrigger(name + "Zone", position + Vector3(0.0f, 0.0f, -1.5f), Vector3(2.0f, 1.0f, 2.0f));
         zoneObject->tag = "BedZone";
         zoneObject->AddComponent<ZoneCollider>();
         GameObject* marking = Child(zoneObject, "Marking", Vector3::zero);
@@ -400,7 +401,8 @@ protected:
     // A part of a patient by its path under the patient; a missing part fails the test (thrown).
     static GameObject* PartOf(const PatientControl* patient, const std::string& path) {
         engine::Transform* part = patient->transform()->Find(path);
-        if (!part) throw std::runtime_error("the patient '" + patient->gameObject()->name + "' has no part '" + path + "'");
+        if (!part)
+            throw std::runtime_error("the patient '" + patient->gameObject()->name + "' has no part '" + path + "'");
         return part->gameObject();
     }
 

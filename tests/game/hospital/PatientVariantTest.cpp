@@ -10,6 +10,8 @@
 namespace game::test {
 namespace {
 
+using Json = nlohmann::json;
+
 class PatientVariantTest : public HospitalTest {
 protected:
     void SetUp() override {
@@ -30,7 +32,7 @@ protected:
     static void AgentOff(GameObject* body) { body->GetComponent<engine::NavMeshAgent>()->SetEnabled(false); }
 
     GameObject* ElectTemplate() {
-        return PatientTemplate<PatientElect>(PoolID::Patient_Electrocuted, [](GameObject* body, nlohmann::json& f, Refs& r) {
+        return PatientTemplate<PatientElect>(PoolID::Patient_Electrocuted, [](GameObject* body, Json& f, Refs& r) {
             AgentOff(body);
             r["mesh"] = Child(body, "Mesh", Vector3::zero);
             GameObject* skeleton = Child(body, "Skeleton", Vector3::zero);
@@ -46,7 +48,7 @@ protected:
     }
 
     GameObject* NoLimbTemplate() {
-        return PatientTemplate<PatientNoLimb>(PoolID::Patient_NoArm, [this](GameObject* body, nlohmann::json& f, Refs& r) {
+        return PatientTemplate<PatientNoLimb>(PoolID::Patient_NoArm, [this](GameObject* body, Json& f, Refs& r) {
             AgentOff(body);
             GameObject* mesh = Child(body, "Mesh", Vector3::zero);
             mesh->AddComponent<engine::MeshRenderer>()->SetMaterial(blood.get());
@@ -72,7 +74,7 @@ protected:
     }
 
     GameObject* PregnantTemplate() {
-        return PatientTemplate<PatientPregnant>(PoolID::Patient_Pregnant, [](GameObject* body, nlohmann::json& f, Refs& r) {
+        return PatientTemplate<PatientPregnant>(PoolID::Patient_Pregnant, [](GameObject* body, Json& f, Refs& r) {
             AgentOff(body);
             r["before"] = Child(body, "MeshBefore", Vector3::zero);
             GameObject* after = Child(body, "MeshAfter", Vector3::zero);

@@ -10,7 +10,12 @@
 #include "engine/tween/Register.h"
 #include "engine/ui/Register.h"
 #include "engine/view/Register.h"
+#include "game/bot/Bot.h"
 #include "game/frame/Register.h"
+#include "game/hospital/Register.h"
+#include "game/player/Register.h"
+#include "game/presentation/Register.h"
+#include "game/zones/Register.h"
 
 namespace app {
 
@@ -26,6 +31,15 @@ void RegisterAllTypes() {
     engine::RegisterUiTypes();
     engine::RegisterViewTypes();
     game::RegisterFrameTypes();
+    game::RegisterPlayerTypes();
+    game::RegisterZoneTypes();
+    game::RegisterPresentationTypes();
+    game::RegisterHospitalTypes();
+    game::RegisterPlayerSnapshot();
+    game::RegisterZoneSnapshot();
+    game::RegisterPresentationSnapshot();
+    game::RegisterHospitalSnapshot();
+    game::InstallBot();
 }
 
 }  // namespace app

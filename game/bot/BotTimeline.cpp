@@ -1,0 +1,133 @@
+#include "game/bot/BotTimeline.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "game/bot/BotWorld.h"
+#include "game/frame/PoolManager.h"
+#include "game/hospital/PatientControl.h"
+#include "game/zones/ProgressionManager.h"
+#include "game/zones/UnlockZone.h"
+
+namespace game {
+
+namespace {
+// "Unlock_BedA1" names the bed "BedA1".
+std::string ThingName(const std::string& zoneKey) {
+    static const std::string prefix = "Unlock_";
+    return zoneKey.rfind(prefix, 0) == 0 ? zoneKey.substr(prefix.size()) : zoneKey;
+}
+
+int Progression() {
+    const ProgressionManager* progression = ProgressionManager::Instance();
+    return progression ? progression->CurrentProgression() : 0;
+}
+}  // namespace
+
+void BotTimeline::Reset() {
+    events_.clear();
+    paid_.clear();
+    level_ = -2;
+    nextMoneySample_ = 0.0f;
+    started_ = false;
+    healedWalkIns_ = 0;
+    healedEmergencies_ = 0;
+    patientPhases_.clear();
+    // A new run starts a new file.
+    if (!streamPath_.empty()) StreamTo(streamPath_);
+}
+
+void BotTimeline::StreamTo(const std::filesystem::path& file) {
+    streamPath_ = file;
+    stream_.close();
+    stream_.open(file, std::ios::trunc);
+    if (!stream_) {
+        engine::Debug::LogError("Bot timeline: cannot write '" + file.string() + "'; the timeline is kept in memory");
+        streamPath_.clear();
+        return;
+    }
+    stream_ << CSV_HEADER << "\n";
+    for (const BotEvent& event : events_) stream_ << CsvRow(event) << "\n";
+    stream_.flush();
+}
+
+void BotTimeline::Add(BotEvent event) {
+    if (stream_.is_open()) {
+        stream_ << CsvRow(event) << "\n";
+        stream_.flush();
+    }
+    events_.push_back(std::move(event));
+}
+
+void BotTimeline::Observe(const BotWorld& world, float time) {
+    const int money = BotWorld::Money();
+    const int progression = Progression();
+    if (!started_) {
+        started_ = true;
+        Add({time, "start", "", money, progression});
+    }
+    for (const UnlockZone* zone : world.AllUnlockZones()) {
+        // A zone that never woke up has not read its progress yet; its key is still empty.
+        if (zone->nameKey().empty() || !zone->IsPaid() || !paid_.insert(zone->nameKey()).second) continue;
+        // Zones paid in an earlier run come back paid, and hidden, as the scene starts.
+        const bool restored = time < RESTORE_WINDOW && !BotWorld::InPlay(zone);
+        Add({time, restored ? "restored" : "unlock", ThingName(zone->nameKey()), money, progression});
+    }
+    if (const ProgressionManager* manager = ProgressionManager::Instance(); manager && manager->ProgressLevel() != level_) {
+        level_ = manager->ProgressLevel();
+        Add({time, "level", std::to_string(level_), money, progression});
+    }
+    ObservePatients(time, money, progression);
+    if (time >= nextMoneySample_) {
+        nextMoneySample_ = time + MONEY_INTERVAL;
+        Add({time, "money", "", money, progression});
+    }
+}
+
+void BotTimeline::ObservePatients(float time, int money, int progression) {
+    const PoolManager* pools = PoolManager::Instance();
+    if (!pools) return;
+    for (const Pool& pool : pools->pools())
+        for (const auto& object : pool.Objects) {
+            const engine::GameObject* body = object.get();
+            const PatientControl* patient = body ? body->GetComponent<PatientControl>() : nullptr;
+            if (!patient) continue;
+            const int phase = static_cast<int>(patient->Phase());
+            int& last = patientPhases_[patient];
+            if (phase == static_cast<int>(PatientPhase::Treated) && last != phase) {
+                (patient->PatientIllness() == "Basic" ? healedWalkIns_ : healedEmergencies_) += 1;
+                Add({time, "healed", pool.PoolID, money, progression});
+            }
+            last = phase;
+        }
+}
+
+float BotTimeline::UnlockTime(const std::string& name) const {
+    for (const BotEvent& event : events_)
+        if ((event.event == "unlock" || event.event == "restored") && event.name == name) return event.time;
+    return -1.0f;
+}
+
+std::vector<std::string> BotTimeline::Unlocked() const {
+    std::vector<std::string> names;
+    for (const BotEvent& event : events_)
+        if (event.event == "unlock" || event.event == "restored") names.push_back(event.name);
+    return names;
+}
+
+std::string BotTimeline::CsvRow(const BotEvent& event) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%.2f", event.time);
+    std::ostringstream row;
+    row << time << ',' << event.event << ',' << event.name << ',' << event.money << ',' << event.progression;
+    return row.str();
+}
+
+std::string BotTimeline::Csv() const {
+    std::string csv = std::string(CSV_HEADER) + "\n";
+    for (const BotEvent& event : events_) csv += CsvRow(event) + "\n";
+    return csv;
+}
+
+}  // namespace game

@@ -6,6 +6,21 @@
 namespace game::test {
 namespace {
 
+// Runs routines for a test, started before the nurse's own so that they resume first in a frame.
+class RoutineHost : public engine::Component {
+    ENGINE_TYPE(RoutineHost)
+};
+
+// Takes the patient out of `bed` in the frame in which the nurse's turn toward it ends, just before the
+// turn's last step: the treatment ended during her turn in a way her per-frame step has not seen yet.
+engine::Routine TakePatientAsTheTurnEnds(NurseAIControl* nurse, Bed* bed, PatientManager* manager) {
+    while (nurse->Phase() != NurseAIPhase::TurningToBed) co_await engine::NextFrame();
+    // The turn resumes once a frame from the next one on and ends at the 13th (0.26 s of 0.02 s frames).
+    for (int i = 0; i < 13; ++i) co_await engine::NextFrame();
+    bed->SetCurrentPatient(nullptr);
+    manager->RemoveOccupiedBed(bed);
+}
+
 class HiredNurseTest : public ERTest {
 protected:
     static inline const Vector3 kPost{8.0f, 0.0f, -6.0f};
@@ -94,6 +109,23 @@ TEST_F(HiredNurseTest, TreatmentThatEndsDuringHerTurnStartsNothing) {
     EXPECT_NE(StateOf(nurse), Treatment::ShotTreatment);
     EXPECT_EQ(nurse->Phase(), NurseAIPhase::WalkingBack);
     EXPECT_TRUE(nurse->NavAgent()->updateRotation()) << "the broken-off turn gives the agent its turning back";
+}
+
+TEST_F(HiredNurseTest, BedFoundEmptyAtTheEndOfHerTurnIsNotTreated) {
+    MakeWard();
+    auto* host = GameObject::Create("Host")->AddComponent<RoutineHost>();
+    NurseAIControl* nurse = MakeHiredNurse("Hired", kPost);
+    LayInBed(BedAt(0), PoolID::Patient_NoLeg, Illness::NoLeg);
+    host->StartCoroutine(TakePatientAsTheTurnEnds(nurse, BedAt(0), patients));
+    ASSERT_TRUE(RunUntil([nurse] { return nurse->Phase() == NurseAIPhase::TurningToBed; }, 10.0f));
+    ASSERT_TRUE(RunUntil([nurse] { return nurse->Phase() != NurseAIPhase::TurningToBed; }, 0.5f));
+    EXPECT_EQ(BedAt(0)->CurrentPatient(), nullptr);
+    EXPECT_FALSE(BedAt(0)->IsNurseAIHere());
+    EXPECT_EQ(ZoneAt(0)->OnGaugeFilledCount(), 0);
+    EXPECT_FALSE(nurse->IsTreatmentAnimPlaying());
+    Frames(1, kFrame);
+    EXPECT_EQ(nurse->Phase(), NurseAIPhase::WalkingBack) << "her per-frame step sends her back";
+    EXPECT_NE(StateOf(nurse), Treatment::ShotTreatment);
 }
 
 TEST_F(HiredNurseTest, BedThatLosesItsPatientWhileSheWalksSendsHerBackAtOnce) {

@@ -25,6 +25,7 @@ std::shared_ptr<RoutineState> RoutineScheduler::Create(Routine routine, const vo
     state->name = std::move(name);
     state->scheduler = this;
     routines_.push_back(state);
+    ++listedByOwner_[owner];
     return state;
 }
 
@@ -111,6 +112,7 @@ void RoutineScheduler::Stop(const RoutineHandle& handle) {
 }
 
 void RoutineScheduler::StopByName(const void* owner, const std::string& name) {
+    if (!listedByOwner_.count(owner)) return;
     for (size_t i = 0; i < routines_.size(); ++i) {
         auto state = routines_[i];
         if (state->owner == owner && state->name == name) MarkStopped(*state);
@@ -118,6 +120,7 @@ void RoutineScheduler::StopByName(const void* owner, const std::string& name) {
 }
 
 void RoutineScheduler::StopAll(const void* owner) {
+    if (!listedByOwner_.count(owner)) return;
     for (size_t i = 0; i < routines_.size(); ++i) {
         auto state = routines_[i];
         if (state->owner == owner) MarkStopped(*state);
@@ -191,8 +194,13 @@ void RoutineScheduler::ResumeFrameWaits() {
 void RoutineScheduler::Compact() {
     if (!needsCompact_ || resumeDepth_ > 0) return;
     // Only entries that are over and not on the stack go; a running one is removed on a later pass.
-    std::erase_if(routines_, [](const std::shared_ptr<RoutineState>& s) {
-        return (s->done || s->stopped) && !s->running;
+    std::erase_if(routines_, [this](const std::shared_ptr<RoutineState>& s) {
+        const bool over = (s->done || s->stopped) && !s->running;
+        if (over) {
+            auto it = listedByOwner_.find(s->owner);
+            if (it != listedByOwner_.end() && --it->second <= 0) listedByOwner_.erase(it);
+        }
+        return over;
     });
     needsCompact_ = false;
     for (auto& s : routines_)

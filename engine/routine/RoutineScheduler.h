@@ -2,6 +2,7 @@
 // Owns every running routine and resumes them at the frame loop's routine phases.
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/routine/Routine.h"
@@ -62,6 +63,9 @@ private:
     void MarkStopped(RoutineState& state);
 
     std::vector<std::shared_ptr<RoutineState>> routines_;
+    // Routines still listed per owner, so stopping an owner that has none costs nothing: objects
+    // returned to a pool by the hundred switch off components that never started a routine.
+    std::unordered_map<const void*, int> listedByOwner_;
     bool needsCompact_ = false;
     int resumeDepth_ = 0;  // routines on the stack: the list must not shrink under them
 };

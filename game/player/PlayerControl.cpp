@@ -97,6 +97,9 @@ void PlayerControl::Update() {
     Move();
 }
 
+// Runs just before each physics step, which carries out the pending move.
+void PlayerControl::FixedUpdate() { _movePending = false; }
+
 void PlayerControl::Move() {
     if (!PlayerCanControl()) return;
     const Vector2 d = JoystickDirection();
@@ -106,7 +109,10 @@ void PlayerControl::Move() {
 
     const float dt = engine::Time::deltaTime;
     if (engine::Rigidbody* body = _rgbd.get()) {
-        body->MovePosition(body->position() + v * _maxSpeed * dt);
+        const Vector3 from = _movePending ? _pendingMoveTarget : body->position();
+        _pendingMoveTarget = from + v * _maxSpeed * dt;
+        _movePending = true;
+        body->MovePosition(_pendingMoveTarget);
     } else {
         transform()->SetPosition(transform()->position() + v * _maxSpeed * dt);
     }

@@ -22,6 +22,7 @@ public:
     void Fields(engine::FieldVisitor& v) override;
     void Awake() override;
     void Update() override;
+    void FixedUpdate() override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerStay(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
@@ -66,6 +67,10 @@ private:
     float _maxSpeed = 5.0f;
     engine::Vector3 _forward;
     engine::Vector3 _right;
+    // A move asked for in a frame without a physics step is still pending in the next frame; the next
+    // move starts from it, so frames between physics steps do not lose their share of the walk.
+    bool _movePending = false;
+    engine::Vector3 _pendingMoveTarget;
     bool _isMoving = false;
     engine::Ref<engine::Transform> _stackSlot;
     engine::Ref<engine::Transform> _stackSlotCursor;

@@ -28,7 +28,7 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     RunResult Run(const std::string& args) {
-        const std::string command = std::string(HOSPITAL_SIM) + " --data-dir " + (dir / "data").string() + " " + args + " 2>&1";
+        const std::string command = std::string(HOSPITAL_SIM) + " --data-dir " + (dir / "data").string() + " --scene Default " + args + " 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         std::string output;
         char buffer[4096];

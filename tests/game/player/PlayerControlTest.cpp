@@ -59,6 +59,25 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewCase{"StraightDown", {90.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Frames without a physics step (at 60 frames a second, one in six with 0.02 s steps) keep their share of
+// the walk, so full deflection covers _maxSpeed per second whatever the frame rate.
+TEST_F(PlayerControlTest, WalkingSpeedDoesNotDependOnTheFrameRate) {
+    for (float dt : {1.0f / 60.0f, 1.0f / 144.0f, 0.05f}) {
+        PlayerControl* player = MakePlayer(Vector3::zero, 0.5f, 4.0f);
+        MakePlayerManager(player);
+        engine::Input::SetJoystickDirection({1.0f, 0.0f});
+        const int frames = static_cast<int>(std::lround(1.0f / dt));
+        Frames(frames, dt);
+        // Every frame's move but the last has been carried out by a physics step.
+        const float walked = player->transform()->position().x;
+        EXPECT_NEAR(walked, 4.0f * (frames - 1) * dt, 0.02f) << "dt " << dt;
+        engine::Input::SetJoystickDirection({0.0f, 0.0f});
+        engine::ResetRuntime();
+        engine::PlayerPrefs::OpenInMemory();
+        MakeCamera(Vector3(0.0f, 10.0f, -10.0f), Vector3(45.0f, 0.0f, 0.0f));
+    }
+}
+
 TEST_F(PlayerControlTest, VerticalCameraLeavesTheJoystickWithoutEffect) {
     engine::ResetRuntime();
     MakeCamera(Vector3(0.0f, 10.0f, 0.0f), Vector3(90.0f, 0.0f, 0.0f));

@@ -7,7 +7,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/routine/Routine.h"
-#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 
 namespace kit {
 

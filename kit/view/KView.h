@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/anim/Animation.h"
-#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "kit/event/KEvent.h"
 

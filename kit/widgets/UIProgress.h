@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Vector2.h"
-#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "kit/widgets/TextTarget.h"

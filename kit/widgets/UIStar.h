@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
-#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Sprite.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/anim/Animation.h"
-#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "kit/update/KId.h"
 

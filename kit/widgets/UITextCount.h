@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/routine/Routine.h"
-#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 #include "kit/widgets/TextTarget.h"
 
 namespace kit {

@@ -5,15 +5,16 @@
 namespace engine {
 
 std::vector<ObjectTable::Slot>& ObjectTable::Slots() {
-    // Slot 0 is the null handle.
-    static std::vector<Slot> slots(1);
-    return slots;
+    // Slot 0 is the null handle. Never destroyed: objects owned by other statics (loaded assets) may
+    // outlive this function's statics at exit and still leave the table then.
+    static auto* slots = new std::vector<Slot>(1);
+    return *slots;
 }
 
 namespace {
 std::vector<uint32_t>& FreeSlots() {
-    static std::vector<uint32_t> free;
-    return free;
+    static auto* free = new std::vector<uint32_t>();
+    return *free;
 }
 }  // namespace
 

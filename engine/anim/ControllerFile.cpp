@@ -6,26 +6,13 @@
 #include <map>
 
 #include "engine/assets/Resources.h"
+#include "engine/scene/FieldsJson.h"
 
 namespace engine {
 
 using nlohmann::json;
 
 namespace {
-
-const char* JsonKind(const json& value) {
-    switch (value.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "a boolean";
-        case json::value_t::number_integer:
-        case json::value_t::number_unsigned: return "an integer";
-        case json::value_t::number_float: return "a number";
-        case json::value_t::string: return "a string";
-        case json::value_t::array: return "an array";
-        case json::value_t::object: return "an object";
-        default: return "a value";
-    }
-}
 
 // Reads one document, failing with the file and the JSON path of the first bad value.
 class ControllerParser {
@@ -55,7 +42,7 @@ private:
     }
 
     void CheckKeys(const json& node, const std::string& path, std::initializer_list<const char*> allowed) const {
-        if (!node.is_object()) Fail(path, std::string("expected an object, found ") + JsonKind(node));
+        if (!node.is_object()) Fail(path, std::string("expected an object, found ") + JsonKindName(node));
         for (auto it = node.begin(); it != node.end(); ++it)
             if (std::none_of(allowed.begin(), allowed.end(), [&](const char* key) { return it.key() == key; }))
                 Fail(path + "/" + it.key(), "unknown key");
@@ -70,16 +57,16 @@ private:
         return *value;
     }
     void RequireArray(const json& value, const std::string& path) const {
-        if (!value.is_array()) Fail(path, std::string("expected an array, found ") + JsonKind(value));
+        if (!value.is_array()) Fail(path, std::string("expected an array, found ") + JsonKindName(value));
     }
     std::string NonEmptyString(const json& value, const std::string& path) const {
-        if (!value.is_string()) Fail(path, std::string("expected a string, found ") + JsonKind(value));
+        if (!value.is_string()) Fail(path, std::string("expected a string, found ") + JsonKindName(value));
         std::string text = value.get<std::string>();
         if (text.empty()) Fail(path, "must not be empty");
         return text;
     }
     float Number(const json& value, const std::string& path) const {
-        if (!value.is_number()) Fail(path, std::string("expected a number, found ") + JsonKind(value));
+        if (!value.is_number()) Fail(path, std::string("expected a number, found ") + JsonKindName(value));
         const double number = value.get<double>();
         if (!std::isfinite(number)) Fail(path, "must be a finite number");
         return static_cast<float>(number);
@@ -95,11 +82,11 @@ private:
         return number;
     }
     bool Bool(const json& value, const std::string& path) const {
-        if (!value.is_boolean()) Fail(path, std::string("expected a boolean, found ") + JsonKind(value));
+        if (!value.is_boolean()) Fail(path, std::string("expected a boolean, found ") + JsonKindName(value));
         return value.get<bool>();
     }
     int Integer(const json& value, const std::string& path) const {
-        if (!value.is_number_integer()) Fail(path, std::string("expected an integer, found ") + JsonKind(value));
+        if (!value.is_number_integer()) Fail(path, std::string("expected an integer, found ") + JsonKindName(value));
         return value.get<int>();
     }
 
@@ -150,7 +137,7 @@ private:
         // Names first, so that transitions may lead to states listed after them.
         for (size_t i = 0; i < states.size(); ++i) {
             const std::string at = path + "/states/" + std::to_string(i);
-            if (!states[i].is_object()) Fail(at, std::string("expected an object, found ") + JsonKind(states[i]));
+            if (!states[i].is_object()) Fail(at, std::string("expected an object, found ") + JsonKindName(states[i]));
             AnimatorState state;
             state.name = NonEmptyString(Required(states[i], at, "name"), at + "/name");
             for (const AnimatorState& other : layer.states)
@@ -243,7 +230,7 @@ private:
                 event.argument.value = argument->get<std::string>();
             else
                 Fail(path + "/argument",
-                     std::string("expected a boolean, number or string, found ") + JsonKind(*argument));
+                     std::string("expected a boolean, number or string, found ") + JsonKindName(*argument));
         }
         return event;
     }

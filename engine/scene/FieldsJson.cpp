@@ -25,22 +25,9 @@ std::string ReadableTypeName(const char* mangled) {
     return text;
 }
 
-const char* JsonTypeName(const json& value) {
-    switch (value.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "a boolean";
-        case json::value_t::number_integer:
-        case json::value_t::number_unsigned: return "an integer";
-        case json::value_t::number_float: return "a number";
-        case json::value_t::string: return "a string";
-        case json::value_t::array: return "an array";
-        case json::value_t::object: return "an object";
-        default: return "a value";
-    }
-}
 
 [[noreturn]] void Fail(const std::string& path, const std::string& expected, const json& found) {
-    throw FieldError(path.empty() ? "/" : path, "expected " + expected + ", found " + JsonTypeName(found));
+    throw FieldError(path.empty() ? "/" : path, "expected " + expected + ", found " + JsonKindName(found));
 }
 
 json ArgumentToJson(const Argument& argument, RefCodec& codec) {
@@ -65,6 +52,20 @@ float HexByte(const std::string& text, size_t at, const std::string& path) {
 }
 
 }  // namespace
+
+const char* JsonKindName(const json& value) {
+    switch (value.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return "a boolean";
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned: return "an integer";
+        case json::value_t::number_float: return "a number";
+        case json::value_t::string: return "a string";
+        case json::value_t::array: return "an array";
+        case json::value_t::object: return "an object";
+        default: return "a value";
+    }
+}
 
 std::string& AssetPathOf(Object& asset) {
     // Keyed by handle, not address: an object made later at a freed asset's address is a new handle.

@@ -58,6 +58,9 @@ void ApplyFields(T& owner, const nlohmann::json& fields, std::map<std::string, O
     ReadFields(owner, fields, codec);
 }
 
+// "an integer", "a string", ...: how error messages name the kind of a JSON value.
+const char* JsonKindName(const nlohmann::json& value);
+
 // The resource path an asset was loaded from; set by the asset loader, read by dumps.
 std::string& AssetPathOf(Object& asset);
 

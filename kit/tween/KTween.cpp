@@ -13,8 +13,11 @@ namespace {
 
 struct State {
     std::vector<std::shared_ptr<KTween::Info>> queue;
-    std::vector<std::shared_ptr<KTween::Info>> execQueue;
+    // Plain pointers: the queue owns the tweens, and nothing frees one during a pass (Clear waits).
+    std::vector<KTween::Info*> execQueue;
     std::unordered_map<KId, std::shared_ptr<KTween::Info>, KIdHash> map;
+    bool dispatching = false;
+    std::vector<std::shared_ptr<KTween::Info>> cleared;  // emptied by Clear during a pass, freed after it
 };
 
 State& S() {
@@ -131,16 +134,25 @@ void KTween::UpdateFrame() {
             slot.reset();
             ++empty;
         } else {
-            s.execQueue.push_back(slot);
+            s.execQueue.push_back(slot.get());
         }
     }
     if (empty > 0 && empty * 2 >= s.queue.size()) std::erase_if(s.queue, [](const auto& slot) { return !slot; });
     // The due list is moved out: a callback may ask for new tweens (they wait for the next pass).
-    std::vector<std::shared_ptr<Info>> due;
+    std::vector<Info*> due;
     due.swap(s.execQueue);
-    for (const auto& tween : due) Run(*tween, dt);
-    due.clear();
-    s.execQueue.swap(due);  // keeps the buffer for the next pass
+    struct PassEnd {
+        State& s;
+        std::vector<Info*>& due;
+        ~PassEnd() {
+            s.dispatching = false;
+            s.cleared.clear();
+            due.clear();
+            s.execQueue.swap(due);  // keeps the buffer for the next pass
+        }
+    } end{s, due};
+    s.dispatching = true;
+    for (Info* tween : due) Run(*tween, dt);
 }
 
 std::size_t KTween::QueueLength() { return S().queue.size(); }
@@ -149,6 +161,11 @@ void KTween::Clear() {
     EnsureAttached();
     for (auto& slot : S().queue)
         if (slot) slot->status = Status::Die;
+    if (S().dispatching) {
+        // The running pass still walks these tweens: they die now and are freed when it ends.
+        for (auto& slot : S().queue)
+            if (slot) S().cleared.push_back(std::move(slot));
+    }
     S().queue.clear();
     S().execQueue.clear();
     S().map.clear();

@@ -154,6 +154,14 @@ TEST_F(KTweenTest, DeadTweensAreSweptAndTheQueueCompacted) {
     EXPECT_EQ(KTween::QueueLength(), 0u);
 }
 
+TEST_F(KTweenTest, ClearingFromInsideAPassStopsEveryTweenSafely) {
+    KTween::Update([](float) { KTween::Clear(); }, 1.0f);
+    KTween::Update(onUpdate, 1.0f);
+    Frames(3);
+    EXPECT_TRUE(values.empty());
+    EXPECT_EQ(KTween::QueueLength(), 0u);
+}
+
 TEST_F(KTweenTest, AnAbsentCallbackMakesNoTween) {
     EXPECT_EQ(KTween::Update(Callable<void(float)>()), nullptr);
     EXPECT_EQ(KTween::QueueLength(), 0u);

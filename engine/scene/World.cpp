@@ -136,9 +136,16 @@ void World::RunPass(Hook hook, const char* name) {
     ++passDepth_;
     // Components enabled during the pass join at the end and wait for their Start.
     const size_t count = frameList_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = frameList_[i];
-        if (c) Guard(*c, name, [&] { (c->*hook)(); });
+    size_t i = 0;
+    // The guard sits outside the hot loop: after a failing hook the walk resumes at the next component.
+    while (i < count) {
+        try {
+            for (; i < count; ++i)
+                if (Component* c = frameList_[i]) hook(*c);
+        } catch (...) {
+            if (Component* c = frameList_[i]) Guard(*c, name, [] { throw; });
+            ++i;
+        }
     }
     --passDepth_;
     CompactFrameList();
@@ -160,9 +167,10 @@ void World::RunStarts() {
     }
 }
 
-void World::RunFixedUpdate() { RunPass(&Component::FixedUpdate, "FixedUpdate"); }
-void World::RunUpdate() { RunPass(&Component::Update, "Update"); }
-void World::RunLateUpdate() { RunPass(&Component::LateUpdate, "LateUpdate"); }
+// Lambdas rather than member pointers: the hook is then a plain virtual call the compiler can see.
+void World::RunFixedUpdate() { RunPass([](Component& c) { c.FixedUpdate(); }, "FixedUpdate"); }
+void World::RunUpdate() { RunPass([](Component& c) { c.Update(); }, "Update"); }
+void World::RunLateUpdate() { RunPass([](Component& c) { c.LateUpdate(); }, "LateUpdate"); }
 
 void World::BroadcastApplicationPause(bool paused) {
     for (GameObject* object : SceneObjects())

@@ -1,8 +1,12 @@
 // hospital: the game in a window (see engine/render/WindowHost.h and the README).
+#include <memory>
+
 #include "app/AllTypes.h"
 #include "engine/render/WindowHost.h"
+#include "game/bot/Bot.h"
 
 int main(int argc, char** argv) {
-    // No bot is linked into the windowed game yet: --bot is refused with a message until one is.
-    return engine::WindowHost::Main(argc, argv, app::RegisterAllTypes, engine::HeadlessHost::Bot{});
+    // The same bot as hospital-sim --bot, playing through the joystick while the window shows it.
+    auto bot = std::make_shared<game::HospitalBot>();
+    return engine::WindowHost::Main(argc, argv, app::RegisterAllTypes, [bot](int frame) { bot->Step(frame); });
 }

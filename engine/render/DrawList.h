@@ -20,6 +20,7 @@ struct MeshItem {
     Color color = Color::white;
     std::string texture;  // resource path of the material's texture, or empty
     const GameObject* object = nullptr;  // for tests and tools; valid during the frame only
+    int character = -1;  // the character (object with an Animator) whose pose moves it, or -1
 };
 
 // A soft dark disc on the ground under a character.

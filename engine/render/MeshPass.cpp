@@ -37,9 +37,11 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     vec4 albedo = uColor * texture(uTexture, vUv);
     // Sky from above, a warmer bounce from the floor, and the sun.
-    vec3 ambient = mix(vec3(0.38, 0.36, 0.34), vec3(0.55, 0.58, 0.64), n.y * 0.5 + 0.5);
+    vec3 ambient = mix(vec3(0.30, 0.29, 0.28), vec3(0.50, 0.52, 0.55), n.y * 0.5 + 0.5);
     float sun = max(dot(n, uToLight), 0.0);
-    oColor = vec4(albedo.rgb * (ambient + vec3(0.62, 0.60, 0.56) * sun), albedo.a);
+    // Tuned so that a floor facing up comes out at about nine tenths of its colour: light colours
+    // stay readable instead of burning out.
+    oColor = vec4(albedo.rgb * (ambient + vec3(0.48, 0.47, 0.45) * sun), albedo.a);
 }
 )";
 

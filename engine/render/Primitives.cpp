@@ -147,6 +147,9 @@ MeshData BuildPrimitive(PrimitiveType type, float capsuleRatio) {
 PrimitiveFit FitPrimitive(PrimitiveType type, const Vector3& size) {
     PrimitiveFit fit;
     fit.scale = size;
+    // Flat shapes have no thickness to scale: a tile is size.x by size.z, a card size.x by size.y.
+    if (type == PrimitiveType::Plane) fit.scale.y = 1.0f;
+    if (type == PrimitiveType::Quad) fit.scale.z = 1.0f;
     if (type == PrimitiveType::Capsule) {
         const float diameter = std::fabs(size.x);
         if (diameter > 1e-6f) {

@@ -95,6 +95,7 @@ void SceneGather::Gather(const Camera* camera, DrawList& out) {
     cameraPosition_ = camera ? camera->transform()->position() : Vector3::zero;
     meshes_.clear();
     canvases_.clear();
+    characterCount_ = 0;
     for (GameObject* root : World::Get().SceneObjects(true))
         if (root->activeInHierarchy()) Visit(*root->transform(), Context{}, out);
 
@@ -144,6 +145,10 @@ void SceneGather::Visit(Transform& node, const Context& parent, DrawList& out) {
     if (const CanvasGroup* group = object.GetComponent<CanvasGroup>(); group && group->enabled())
         ctx.groupAlpha = (group->ignoreParentGroups ? 1.0f : ctx.groupAlpha) * group->alpha();
 
+    Animator* animator = object.GetComponent<Animator>();
+    if (animator && !animator->enabled()) animator = nullptr;
+    if (animator) ctx.character = characterCount_++;
+
     const size_t firstMesh = meshes_.size();
     for (const auto& owned : object.components()) {
         Component* component = owned.get();
@@ -160,6 +165,7 @@ void SceneGather::Visit(Transform& node, const Context& parent, DrawList& out) {
                 item.texture = material->mainTexture;
             }
             item.object = &object;
+            item.character = ctx.character;
             meshes_.push_back(std::move(item));
         } else if (auto* graphic = dynamic_cast<Graphic*>(component)) {
             if (ctx.canvas < 0 || !ctx.canvasShown || !rectTransform) continue;
@@ -187,10 +193,10 @@ void SceneGather::Visit(Transform& node, const Context& parent, DrawList& out) {
         slab.model = ctx.world;
         slab.color = kMoneyGreen;
         slab.object = &object;
+        slab.character = ctx.character;
         meshes_.push_back(std::move(slab));
     }
-    if (auto* animator = object.GetComponent<Animator>(); animator && animator->enabled() && meshes_.size() > firstMesh)
-        PoseCharacter(*animator, ctx.world, firstMesh, out);
+    if (animator && meshes_.size() > firstMesh) PoseCharacter(*animator, ctx.world, firstMesh, ctx.character, out);
 }
 
 SceneGather::Character& SceneGather::CharacterState(Animator& animator, const Vector3& position) {
@@ -204,7 +210,7 @@ SceneGather::Character& SceneGather::CharacterState(Animator& animator, const Ve
     return c;
 }
 
-void SceneGather::PoseCharacter(Animator& animator, const Matrix4x4& world, size_t firstMesh, DrawList& out) {
+void SceneGather::PoseCharacter(Animator& animator, const Matrix4x4& world, size_t firstMesh, int character, DrawList& out) {
     const Vector3 position = world.GetPosition();
     Character& c = CharacterState(animator, position);
     if (c.seenFrame != Time::frameCount) {
@@ -236,7 +242,10 @@ void SceneGather::PoseCharacter(Animator& animator, const Matrix4x4& world, size
 
     const Matrix4x4 toLocal = world.inverse();
     Vector3 lo = Vector3::positiveInfinity, hi = Vector3::negativeInfinity;
+    bool any = false;
     for (size_t i = firstMesh; i < meshes_.size(); ++i) {
+        if (meshes_[i].character != character) continue;
+        any = true;
         const Matrix4x4 m = toLocal * meshes_[i].model;
         // Built primitives stay within the unit box, except a capsule, which is as tall as its ratio.
         const float halfY = meshes_[i].primitive == PrimitiveType::Capsule ? meshes_[i].capsuleRatio * 0.5f : 0.5f;
@@ -246,15 +255,20 @@ void SceneGather::PoseCharacter(Animator& animator, const Matrix4x4& world, size
             hi = Vector3::Max(hi, p);
         }
     }
+    if (!any) return;  // everything below belongs to characters of its own
     pose.boundsMin = lo;
     pose.boundsMax = hi;
     if (pose.kind != PoseKind::Standing) {
         const Matrix4x4 bend = world * PoseMatrix(pose) * toLocal;
-        for (size_t i = firstMesh; i < meshes_.size(); ++i) meshes_[i].model = bend * meshes_[i].model;
+        for (size_t i = firstMesh; i < meshes_.size(); ++i)
+            if (meshes_[i].character == character) meshes_[i].model = bend * meshes_[i].model;
     }
     if (pose.kind != PoseKind::Lying && pose.kind != PoseKind::GettingIn && pose.kind != PoseKind::GettingUp) {
+        // Under the whole character, what it pushes included, on the level of its feet.
         const float radius = std::clamp(0.6f * std::max(hi.x - lo.x, hi.z - lo.z), 0.15f, 1.5f);
-        out.shadows.push_back({position + Vector3(0.0f, 0.02f, 0.0f), radius});
+        Vector3 centre = world.MultiplyPoint3x4(Vector3((lo.x + hi.x) * 0.5f, 0.0f, (lo.z + hi.z) * 0.5f));
+        centre.y = position.y + 0.02f;
+        out.shadows.push_back({centre, radius});
     }
 }
 

@@ -2,7 +2,7 @@
 // Walks the scene once per frame and lists what to draw (DrawList.h). Only active objects are visited
 // (a hidden pool costs nothing); enabled MeshRenderers give shapes with their material's colour;
 // characters (objects with an Animator) get the pose their animation state stands for (Pose.h) and a
-// shadow; objects tagged "Money" that carry no renderer are drawn as small green slabs of their own
+// shadow, a character inside another one (a patient on a nurse's stretcher) taking only its own pose; objects tagged "Money" that carry no renderer are drawn as small green slabs of their own
 // scale; enabled canvases give their images and texts in tree order, with the canvas groups' opacity;
 // a disabled canvas hides everything under it; playing particle systems give their particles.
 #include <unordered_map>
@@ -30,6 +30,7 @@ private:
         float groupAlpha = 1.0f;
         bool canvasShown = true;
         int canvas = -1;  // index into canvases_ of the root canvas above, or -1
+        int character = -1;  // the nearest character above (a number for this frame), or -1
     };
     struct Character {
         Ref<Animator> animator;
@@ -40,12 +41,13 @@ private:
     };
 
     void Visit(Transform& node, const Context& parent, DrawList& out);
-    void PoseCharacter(Animator& animator, const Matrix4x4& world, size_t firstMesh, DrawList& out);
+    void PoseCharacter(Animator& animator, const Matrix4x4& world, size_t firstMesh, int character, DrawList& out);
     Character& CharacterState(Animator& animator, const Vector3& position);
 
     const Camera* camera_ = nullptr;
     Vector3 cameraPosition_;
     std::vector<CanvasDraw> canvases_;
+    int characterCount_ = 0;
     std::vector<MeshItem> meshes_;  // every shape of the frame, split into opaque and transparent at the end
     std::unordered_map<const Animator*, Character> characters_;
 };

@@ -93,12 +93,12 @@ public:
     // Runs frames until the window closes, the game quits or the frame count is reached.
     void Play(const std::optional<InputScript>& script) {
         renderToken_ = FrameLoop::Get().Register(FramePhase::Render, "render", [this] { RenderPass(); });
-        const bool paced = !offscreen() && !options_.framesGiven;
+        const bool paced = !offscreen() && !options_.stopAfterFrames;
         window_->SetVsync(paced);
         const auto start = Clock::now();
         auto previous = start;
         auto deadline = start;
-        for (int frame = 0; !options_.framesGiven || frame < options_.run.frames; ++frame) {
+        for (int frame = 0; !options_.stopAfterFrames || frame < options_.run.frames; ++frame) {
             window_->PollEvents();
             if (window_->ShouldClose() || Application::quitRequested()) break;
             if (iconified_) {

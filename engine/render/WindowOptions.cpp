@@ -46,13 +46,16 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& args) {
             options.fullScreen = true;
         } else {
             shared.push_back(flag);
-            if (flag == "--frames") options.framesGiven = true;
+            if (flag == "--frames") options.stopAfterFrames = true;
             if (std::find(kValueFlags.begin(), kValueFlags.end(), flag) != kValueFlags.end() && i + 1 < args.size())
                 shared.push_back(args[++i]);
         }
     }
     options.run = ParseHeadlessOptions(shared);
-    if (options.screenshot && !options.framesGiven) options.run.frames = 1;
+    if (options.screenshot && !options.stopAfterFrames) {
+        options.run.frames = 1;
+        options.stopAfterFrames = true;
+    }
     return options;
 }
 

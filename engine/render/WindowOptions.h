@@ -17,7 +17,7 @@ namespace engine {
 
 struct WindowOptions {
     HeadlessOptions run;
-    bool framesGiven = false;
+    bool stopAfterFrames = false;  // --frames given, or a screenshot (one frame unless --frames says more)
     std::optional<std::filesystem::path> screenshot;
     int width = 0;  // 0: phone-shaped to fit the screen (540 x 960 for a screenshot)
     int height = 0;

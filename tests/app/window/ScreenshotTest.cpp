@@ -1,0 +1,307 @@
+// The windowed game as reviewers run it: `hospital --screenshot` under xvfb-run, and what the picture
+// shows. Where things should be is worked out from the same run's snapshot: the camera it reports
+// projects the doctor, and the money text sits where its overlay canvas put it.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "engine/loop/Runtime.h"
+#include "engine/scene/GameObject.h"
+#include "engine/view/Camera.h"
+#include "engine/view/Screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;  // top row first
+    const unsigned char* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+
+int Distance(const unsigned char* a, const unsigned char* b) {
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+class ScreenshotTest : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("window-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override {
+        if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+            GTEST_SKIP() << "xvfb-run is not installed (scripts/deps.sh installs xvfb and xauth)";
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    struct Result {
+        int exitCode;
+        std::string output;
+    };
+    // Runs the windowed game on a virtual display of its own.
+    Result Run(const std::string& args, bool display = true) {
+        const std::string server = "-n " + std::to_string(200 + ::getpid() % 20000);
+        const std::string prefix = display ? "xvfb-run -a " + server + " -s '-screen 0 1280x1024x24' " : "env -u DISPLAY -u WAYLAND_DISPLAY ";
+        const std::string command = prefix + HOSPITAL_WINDOWED + std::string(" --data-dir ") + (dir / "data").string() + " " + args + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        std::string output;
+        char buffer[4096];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+        const int status = pclose(pipe);
+        return {WEXITSTATUS(status), output};
+    }
+    // A screenshot and the snapshot of the same moment.
+    void Shoot(const std::string& args, Picture& picture, json& snapshot) {
+        const Result r = Run(args + " --screenshot " + (dir / "shot.png").string() + " --snapshot " + (dir / "snap.json").string());
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        int n = 0;
+        unsigned char* pixels = stbi_load((dir / "shot.png").string().c_str(), &picture.width, &picture.height, &n, 3);
+        ASSERT_NE(pixels, nullptr) << "no PNG written: " << r.output;
+        picture.rgb.assign(pixels, pixels + static_cast<size_t>(picture.width) * picture.height * 3);
+        stbi_image_free(pixels);
+        std::ifstream in(dir / "snap.json");
+        snapshot = json::parse(in);
+    }
+};
+
+const json* ObjectWith(const json& snapshot, const std::string& componentType) {
+    for (const json& object : snapshot["objects"]) {
+        if (!object["activeInHierarchy"].get<bool>()) continue;
+        for (const json& c : object["components"])
+            if (c["type"] == componentType) return &object;
+    }
+    return nullptr;
+}
+
+const json* ObjectAt(const json& snapshot, const std::string& path) {
+    for (const json& object : snapshot["objects"])
+        if (object["path"] == path) return &object;
+    return nullptr;
+}
+
+const json* Fields(const json& object, const std::string& componentType) {
+    for (const json& c : object["components"])
+        if (c["type"] == componentType && c.contains("fields")) return &c["fields"];
+    return nullptr;
+}
+
+engine::Vector3 Vec(const json& v) { return engine::Vector3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>()); }
+
+// Where a world point shows in the picture (x right, y down), through the camera the snapshot reports.
+std::optional<std::pair<int, int>> Project(const json& snapshot, const engine::Vector3& world, const Picture& picture) {
+    const json* eye = nullptr;
+    for (const json& object : snapshot["objects"])
+        if (object["tag"] == "MainCamera" && object["activeInHierarchy"].get<bool>() && Fields(object, "Camera")) eye = &object;
+    if (!eye) return std::nullopt;
+    engine::ResetRuntime();
+    engine::Screen::SetResolution(picture.width, picture.height, false);
+    engine::GameObject* object = engine::GameObject::Create("Eye");
+    object->tag = "MainCamera";
+    object->transform()->SetPosition(Vec((*eye)["position"]));
+    object->transform()->SetRotation(engine::Quaternion::Euler(Vec((*eye)["rotation"])));
+    auto* camera = object->AddComponent<engine::Camera>();
+    const json& lens = *Fields(*eye, "Camera");
+    camera->fieldOfView = lens.value("fieldOfView", camera->fieldOfView);
+    camera->nearClipPlane = lens.value("nearClipPlane", camera->nearClipPlane);
+    camera->farClipPlane = lens.value("farClipPlane", camera->farClipPlane);
+    camera->orthographic = lens.value("orthographic", camera->orthographic);
+    camera->orthographicSize = lens.value("orthographicSize", camera->orthographicSize);
+    const engine::Vector3 screen = camera->WorldToScreenPoint(world);
+    engine::ResetRuntime();
+    engine::Screen::ResetToDefaults();
+    if (screen.z <= 0.0f) return std::nullopt;
+    return std::make_pair(static_cast<int>(std::lround(screen.x)), picture.height - 1 - static_cast<int>(std::lround(screen.y)));
+}
+
+// Share of the pixels in a box (centre, half sizes) that stand out from `background` by more than
+// `contrast`.
+double Standout(const Picture& p, int cx, int cy, int hw, int hh, const unsigned char* background, int contrast) {
+    int total = 0, differ = 0;
+    for (int y = std::max(0, cy - hh); y <= std::min(p.height - 1, cy + hh); ++y)
+        for (int x = std::max(0, cx - hw); x <= std::min(p.width - 1, cx + hw); ++x) {
+            ++total;
+            differ += Distance(p.At(x, y), background) > contrast;
+        }
+    return total ? static_cast<double>(differ) / total : 0.0;
+}
+
+// The checks every scene's picture must pass: something drawn, a floor under the camera, the doctor
+// where the camera puts him, the money display where its canvas puts it.
+void ExpectFloorDoctorAndMoney(const Picture& picture, const json& snapshot) {
+    // Not blank: the most common colour leaves room for others.
+    std::map<int, int> counts;
+    for (int y = 0; y < picture.height; y += 4)
+        for (int x = 0; x < picture.width; x += 4) {
+            const unsigned char* c = picture.At(x, y);
+            ++counts[(c[0] / 16) << 8 | (c[1] / 16) << 4 | (c[2] / 16)];
+        }
+    int most = 0;
+    for (auto& [colour, n] : counts) most = std::max(most, n);
+    const int samples = (picture.width / 4 + (picture.width % 4 != 0)) * (picture.height / 4 + (picture.height % 4 != 0));
+    EXPECT_LT(most, samples * 0.9) << "one colour fills the picture";
+    EXPECT_GE(counts.size(), 8u) << "hardly anything drawn";
+
+    // The floor: the lower part of the picture is not the camera's background.
+    const json* eye = nullptr;
+    for (const json& object : snapshot["objects"])
+        if (object["tag"] == "MainCamera" && Fields(object, "Camera")) eye = &object;
+    ASSERT_NE(eye, nullptr) << "no main camera in the snapshot";
+    const json& sky = (*Fields(*eye, "Camera"))["backgroundColor"];
+    const unsigned char background[3] = {static_cast<unsigned char>(std::lround(sky[0].get<float>() * 255)),
+                                         static_cast<unsigned char>(std::lround(sky[1].get<float>() * 255)),
+                                         static_cast<unsigned char>(std::lround(sky[2].get<float>() * 255))};
+    EXPECT_GT(Standout(picture, picture.width / 2, picture.height * 3 / 4, picture.width / 2 - 1, picture.height / 5,
+                       background, 24),
+              0.9)
+        << "no floor in the lower part of the picture";
+
+    // The doctor: the player's character, halfway up its body.
+    const json* doctor = ObjectWith(snapshot, "PlayerControl");
+    if (!doctor) doctor = ObjectAt(snapshot, "Doctor");
+    ASSERT_NE(doctor, nullptr) << "no doctor in the snapshot";
+    const auto where = Project(snapshot, Vec((*doctor)["position"]) + engine::Vector3(0, 0.9f, 0), picture);
+    ASSERT_TRUE(where) << "the doctor is behind the camera";
+    const auto [dx, dy] = *where;
+    ASSERT_TRUE(dx >= 0 && dx < picture.width && dy >= 0 && dy < picture.height) << "the doctor is off the picture at " << dx << ", " << dy;
+    // Floor colour: what surrounds him a little further away.
+    const int ring = picture.width / 8;
+    const unsigned char* floor = picture.At(std::min(picture.width - 1, dx + ring), std::min(picture.height - 1, dy + ring / 2));
+    EXPECT_GT(Standout(picture, dx, dy, picture.width / 60, picture.width / 60, floor, 40), 0.35)
+        << "nothing stands out from the floor where the doctor is (" << dx << ", " << dy << ")";
+
+    // The money display: the text the money manager writes to, placed by its overlay canvas in pixels.
+    const json* money = nullptr;
+    if (const json* manager = ObjectWith(snapshot, "UIManager"))
+        if (const json* f = Fields(*manager, "UIManager"); f && f->contains("_moneyText") && (*f)["_moneyText"].is_string())
+        {
+            // A reference to a component reads "<object path>:<type>".
+            const std::string ref = (*f)["_moneyText"].get<std::string>();
+            money = ObjectAt(snapshot, ref.substr(0, ref.rfind(':')));
+        }
+    if (!money) money = ObjectAt(snapshot, "HUD/MoneyPanel/MoneyText");
+    ASSERT_NE(money, nullptr) << "no money text in the snapshot";
+    const json* text = Fields(*money, "Text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE((*text)["text"].get<std::string>().empty()) << "the money display is empty";
+    const engine::Vector3 pixel = Vec((*money)["position"]);
+    const int mx = static_cast<int>(pixel.x), my = picture.height - 1 - static_cast<int>(pixel.y);
+    ASSERT_TRUE(mx >= 0 && mx < picture.width && my >= 0 && my < picture.height) << "the money text is off the screen";
+    // Text: some pixels of the box stand out from its own background, but not all.
+    const int half = picture.width / 12;
+    const unsigned char* around = picture.At(std::max(0, mx - half), my);
+    const double ink = Standout(picture, mx, my, half, picture.height / 60, around, 90);
+    EXPECT_GT(ink, 0.04) << "no text drawn at the money display (" << mx << ", " << my << ")";
+    EXPECT_LT(ink, 0.9);
+}
+
+TEST_F(ScreenshotTest, TheFixtureShowsFloorDoctorMoneyAndAQuarterGauge) {
+    Picture picture;
+    json snapshot;
+    Shoot(std::string("--assets ") + HOSPITAL_FIXTURES + " --scene Scenes/Render --frames 3", picture, snapshot);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(picture.width, 540);
+    ASSERT_EQ(picture.height, 960);
+    ExpectFloorDoctorAndMoney(picture, snapshot);
+
+    // Colours the fixture chose: a light floor, a blue doctor in the middle, yellow money on green.
+    const unsigned char* floor = picture.At(270, 800);
+    EXPECT_GT(floor[0], 150);
+    EXPECT_LT(std::abs(floor[0] - floor[1]) + std::abs(floor[1] - floor[2]), 40) << "the floor is grey";
+    int blue = 0;
+    for (int y = 380; y < 560; ++y)
+        for (int x = 220; x < 320; ++x) blue += picture.At(x, y)[2] > picture.At(x, y)[0] + 80;
+    EXPECT_GT(blue, 3000) << "the blue doctor is not in the middle";
+    int yellow = 0, green = 0;
+    for (int y = 30; y < 105; ++y)
+        for (int x = 140; x < 400; ++x) {
+            const unsigned char* c = picture.At(x, y);
+            yellow += c[0] > 200 && c[1] > 180 && c[2] < 110;
+            green += c[1] > c[0] + 40 && c[1] > c[2] + 40;
+        }
+    EXPECT_GT(yellow, 500) << "no yellow money text";
+    EXPECT_GT(green, 5000) << "no green money panel";
+    // The gauge at the lower left is filled a quarter, from six o'clock clockwise: its lower left part.
+    auto red = [&](int x, int y) {
+        const unsigned char* c = picture.At(x, y);
+        return c[0] > 200 && c[1] < 120;
+    };
+    EXPECT_TRUE(red(30, 930));
+    EXPECT_FALSE(red(90, 930)) << "the lower right quarter is not filled";
+    EXPECT_FALSE(red(30, 880)) << "the upper left quarter is not filled";
+}
+
+TEST_F(ScreenshotTest, TheHospitalShowsFloorDoctorAndMoney) {
+    if (!fs::exists(fs::path(HOSPITAL_ASSETS_DIR) / "Scenes" / "Hospital.json"))
+        GTEST_SKIP() << "assets/Scenes/Hospital.json is not there yet";
+    Picture picture;
+    json snapshot;
+    Shoot("--scene Hospital --frames 30", picture, snapshot);
+    ASSERT_FALSE(HasFatalFailure());
+    ExpectFloorDoctorAndMoney(picture, snapshot);
+}
+
+TEST_F(ScreenshotTest, TheBotPlaysInTheWindowToo) {
+    if (!fs::exists(fs::path(HOSPITAL_ASSETS_DIR) / "Scenes" / "Hospital.json"))
+        GTEST_SKIP() << "assets/Scenes/Hospital.json is not there yet";
+    Picture still, played;
+    json before, after;
+    Shoot("--scene Hospital --frames 2", still, before);
+    ASSERT_FALSE(HasFatalFailure());
+    fs::remove_all(dir / "data");
+    Shoot("--scene Hospital --frames 150 --dt 0.05 --bot", played, after);
+    ASSERT_FALSE(HasFatalFailure());
+    const json* a = ObjectWith(before, "PlayerControl");
+    const json* b = ObjectWith(after, "PlayerControl");
+    ASSERT_TRUE(a && b);
+    EXPECT_GT(engine::Vector3::Distance(Vec((*a)["position"]), Vec((*b)["position"])), 0.5f) << "the bot did not walk";
+    ExpectFloorDoctorAndMoney(played, after);
+}
+
+TEST_F(ScreenshotTest, SizeSetsThePicture) {
+    Picture picture;
+    json snapshot;
+    Shoot(std::string("--assets ") + HOSPITAL_FIXTURES + " --scene Scenes/Render --size 360x640", picture, snapshot);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(picture.width, 360);
+    EXPECT_EQ(picture.height, 640);
+    EXPECT_EQ(snapshot["frame"], 1) << "a screenshot alone draws one frame";
+}
+
+TEST_F(ScreenshotTest, AWindowedRunEndsWithTheStoreClosedAndIntact) {
+    const Result r = Run(std::string("--assets ") + HOSPITAL_FIXTURES + " --scene Scenes/Render --frames 20 --summary");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("20 frames at"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("frames per second"), std::string::npos) << r.output;
+    std::ifstream store(dir / "data" / "prefs.sqlite", std::ios::binary);
+    ASSERT_TRUE(store) << "no store in the data folder";
+    std::string header(15, '\0');
+    store.read(header.data(), 15);
+    EXPECT_EQ(header, "SQLite format 3");
+}
+
+TEST_F(ScreenshotTest, BadInputAndNoDisplayAreOneLineReasons) {
+    Result r = Run("--input " + (dir / "missing.json").string() + " --frames 1");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.output.find("missing.json"), std::string::npos) << r.output;
+    r = Run(std::string("--assets ") + HOSPITAL_FIXTURES + " --scene Scenes/Nowhere --screenshot x.png");
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("Nowhere"), std::string::npos) << r.output;
+    r = Run("--size 2x2");
+    EXPECT_EQ(r.exitCode, 2);
+    r = Run("--frames 1", false);
+    EXPECT_EQ(r.exitCode, 3) << r.output;
+    EXPECT_NE(r.output.find("hospital: no display"), std::string::npos) << r.output;
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// The bot plays the real hospital from an empty data folder: the starting money, the first unlocks,
+// patients admitted, treated and paying, a restart that brings everything back, and a long game that
+// opens the whole hospital while the game's rules hold in every frame.
+#include <gmock/gmock.h>
+
+#include <iostream>
+#include <map>
+
+#include "engine/scene/World.h"
+#include "game/hospital/PatientManager.h"
+#include "game/player/PlayerManager.h"
+#include "game/zones/ProgressionManager.h"
+#include "game/zones/UnlockZone.h"
+#include "tests/e2e/HospitalRun.h"
+#include "tests/e2e/Invariants.h"
+
+namespace e2e {
+namespace {
+
+constexpr int kUnlockCount = 16;
+
+class BotPlay : public HospitalRun {};
+
+TEST_F(BotPlay, FreshGameGoesFromTheStartingMoneyToPaidTreatments) {
+    Invariants invariants;
+    engine::LogCapture log;
+    float levelZeroAt = -1.0f;
+    int firstBedPayment = -1;
+    const RunSpec spec{.frames = Frames(240.0f, RunSpec{})};
+    nlohmann::json snapshot = Run(spec, [&](int frame) {
+        invariants.Check(frame);
+        const game::ProgressionManager* progression = game::ProgressionManager::Instance();
+        if (levelZeroAt < 0.0f && progression && progression->ProgressLevel() >= 0) levelZeroAt = engine::Time::time;
+        if (firstBedPayment < 0 && bot.timeline().healedWalkIns() > 0) firstBedPayment = frame;
+    });
+    EXPECT_TRUE(invariants.ok()) << invariants.failure();
+    EXPECT_EQ(Problems(log), "");
+
+    // The starting money is picked up at once and opens level 0.
+    ASSERT_GE(levelZeroAt, 0.0f);
+    EXPECT_LT(levelZeroAt, 5.0f);
+    // Its 100 buys the reception and the first bed, within the first half minute.
+    const game::BotTimeline& timeline = bot.timeline();
+    EXPECT_GE(timeline.UnlockTime("Reception"), 0.0f);
+    EXPECT_LT(timeline.UnlockTime("Reception"), 30.0f);
+    EXPECT_GE(timeline.UnlockTime("BedA1"), 0.0f);
+    EXPECT_LT(timeline.UnlockTime("BedA1"), 30.0f);
+    // Four minutes pay for the rest of the first ward.
+    EXPECT_GE(timeline.UnlockTime("BedA2"), 0.0f);
+    EXPECT_GE(timeline.UnlockTime("BedA3"), 0.0f);
+
+    // Patients were admitted and treated, and their payments were collected.
+    EXPECT_GE(timeline.healedWalkIns(), 15);
+    EXPECT_GE(firstBedPayment, 0);
+    EXPECT_EQ(snapshot["reception"]["open"], true);
+    const int spent = 50 + 50 + 150 + 250;
+    EXPECT_GT(snapshot["player"]["money"].get<int>() + spent, 100 + 15 * 40 / 2) << "payments reach the doctor";
+    EXPECT_TRUE(snapshot["prefs"].contains("FirstPatientSpawned"));
+}
+
+TEST_F(BotPlay, RestartRestoresMoneyProgressionAndEveryUnlock) {
+    // The first game: six minutes of play, ended at once (the store is written as values change).
+    std::map<std::string, int> neededLeft;  // by zone key, as the game left it
+    const RunSpec first{.frames = Frames(360.0f, RunSpec{})};
+    nlohmann::json before = Run(first, [&](int frame) {
+        if (frame != first.frames - 1) return;
+        for (const game::UnlockZone* zone : engine::World::Get().FindObjectsOfType<game::UnlockZone>(true))
+            if (!zone->nameKey().empty()) neededLeft[zone->nameKey()] = zone->neededLeft();
+    });
+    const std::vector<std::string> unlocked = bot.timeline().Unlocked();
+    ASSERT_GE(unlocked.size(), 6u) << "the first game should have opened the first ward and more";
+
+    // The second game, same data folder, nobody playing.
+    std::map<std::string, int> restoredNeeded;
+    std::map<std::string, bool> zoneShown;
+    std::map<std::string, bool> restoredShown;
+    nlohmann::json after = Run({.frames = 5, .bot = false}, [&](int frame) {
+        if (frame != 4) return;
+        for (const game::UnlockZone* zone : engine::World::Get().FindObjectsOfType<game::UnlockZone>(true)) {
+            const std::string key = zone->transform()->parent()->gameObject()->name;
+            zoneShown[key] = zone->gameObject()->activeInHierarchy();
+            if (!zone->nameKey().empty()) restoredNeeded[key] = zone->neededLeft();
+        }
+        for (const std::string& name : unlocked) {
+            const engine::GameObject* thing = engine::GameObject::Find(name);
+            restoredShown[name] = thing && thing->activeInHierarchy();
+        }
+    });
+
+    EXPECT_EQ(after["player"]["money"], before["player"]["money"]);
+    EXPECT_EQ(after["progression"]["value"], before["progression"]["value"]);
+    EXPECT_EQ(after["progression"]["level"], before["progression"]["level"]);
+    for (const std::string& name : unlocked) {
+        EXPECT_TRUE(restoredShown[name]) << name << " is not back";
+        EXPECT_FALSE(zoneShown["Unlock_" + name]) << "the zone of " << name << " shows again";
+    }
+    // Zones left unpaid or partly paid come back with what they still need.
+    for (const auto& [key, needed] : neededLeft) {
+        if (needed <= 0) continue;
+        ASSERT_TRUE(restoredNeeded.count(key)) << key << " did not come back";
+        EXPECT_EQ(restoredNeeded[key], needed) << key;
+        EXPECT_TRUE(zoneShown[key]) << key;
+    }
+    // The beds are back in the free register, ready for the reception.
+    for (const auto& bed : after["beds"])
+        if (std::find(unlocked.begin(), unlocked.end(), bed["name"].get<std::string>()) != unlocked.end()) {
+            EXPECT_NE(bed["state"], "locked") << bed["name"];
+        }
+}
+
+// A whole game: the bot opens everything well within forty minutes of play, and the rules hold in every
+// frame. Prints the timeline.
+TEST_F(BotPlay, LongGameOpensTheWholeHospitalAndKeepsTheRules) {
+    Invariants invariants;
+    engine::LogCapture log;
+    const RunSpec spec{.frames = Frames(40.0f * 60.0f, RunSpec{})};
+    nlohmann::json snapshot = Run(spec, [&](int frame) { invariants.Check(frame); });
+    EXPECT_TRUE(invariants.ok()) << invariants.failure();
+    EXPECT_EQ(Problems(log), "");
+
+    const game::BotTimeline& timeline = bot.timeline();
+    std::cout << "[ timeline ] unlocks and levels (time in s, money, progression):\n";
+    for (const game::BotEvent& event : timeline.events())
+        if (event.event == "unlock" || event.event == "level") std::cout << "  " << game::BotTimeline::CsvRow(event) << "\n";
+    std::cout << "[ timeline ] healed: " << timeline.healedWalkIns() << " walk-in, " << timeline.healedEmergencies()
+              << " emergency; money at the end " << snapshot["player"]["money"] << "\n";
+
+    EXPECT_EQ(static_cast<int>(timeline.Unlocked().size()), kUnlockCount);
+    EXPECT_EQ(snapshot["progression"]["value"], 100);
+    EXPECT_EQ(snapshot["progression"]["level"], 2);
+    EXPECT_GT(timeline.healedEmergencies(), 10);
+    EXPECT_GT(timeline.healedWalkIns(), 200);
+    EXPECT_GT(invariants.checks(), spec.frames - 2);
+}
+
+}  // namespace
+}  // namespace e2e

@@ -9,7 +9,7 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev libgmp-dev libssl-dev
   libglfw3-dev libepoxy-dev libimgui-dev libopenal-dev
   libboost-dev libtweeny-dev fonts-dejavu-core
-  xvfb xauth
+  xvfb xauth libgl1-mesa-dri
 )
 
 missing=()

@@ -26,9 +26,16 @@ TEST_F(BotPlay, FreshGameGoesFromTheStartingMoneyToPaidTreatments) {
     engine::LogCapture log;
     float levelZeroAt = -1.0f;
     int firstBedPayment = -1;
+    std::vector<std::string> guidance;  // the guidance targets in the order they came
     const RunSpec spec{.frames = Frames(240.0f, RunSpec{})};
     nlohmann::json snapshot = Run(spec, [&](int frame) {
         invariants.Check(frame);
+        if (const game::PlayerManager* player = game::PlayerManager::Instance()) {
+            const engine::Transform* target = player->ObjectToPointAt();
+            // Between two targets the guidance is empty for a frame; only the targets count.
+            if (target && (guidance.empty() || guidance.back() != target->gameObject()->name))
+                guidance.push_back(target->gameObject()->name);
+        }
         const game::ProgressionManager* progression = game::ProgressionManager::Instance();
         if (levelZeroAt < 0.0f && progression && progression->ProgressLevel() >= 0) levelZeroAt = engine::Time::time;
         if (firstBedPayment < 0 && bot.timeline().healedWalkIns() > 0) firstBedPayment = frame;
@@ -39,6 +46,9 @@ TEST_F(BotPlay, FreshGameGoesFromTheStartingMoneyToPaidTreatments) {
     // The starting money is picked up at once and opens level 0.
     ASSERT_GE(levelZeroAt, 0.0f);
     EXPECT_LT(levelZeroAt, 5.0f);
+    // The guidance leads from the starting money to the reception's and the first bed's unlock zones.
+    EXPECT_THAT(guidance, ::testing::ElementsAre("StartMoney", "ReceptionUnlockZone", "BedA1UnlockZone"));
+    EXPECT_EQ(snapshot["player"]["guidanceTarget"], nullptr) << "the guidance ends with the first bed";
     // Its 100 buys the reception and the first bed, within the first half minute.
     const game::BotTimeline& timeline = bot.timeline();
     EXPECT_GE(timeline.UnlockTime("Reception"), 0.0f);
@@ -70,11 +80,11 @@ TEST_F(BotPlay, RestartRestoresMoneyProgressionAndEveryUnlock) {
     const std::vector<std::string> unlocked = bot.timeline().Unlocked();
     ASSERT_GE(unlocked.size(), 6u) << "the first game should have opened the first ward and more";
 
-    // The second game, same data folder, nobody playing.
+    // The second game, same data folder; the bot only looks (five frames move nothing that counts).
     std::map<std::string, int> restoredNeeded;
     std::map<std::string, bool> zoneShown;
     std::map<std::string, bool> restoredShown;
-    nlohmann::json after = Run({.frames = 5, .bot = false}, [&](int frame) {
+    nlohmann::json after = Run({.frames = 5, .bot = true}, [&](int frame) {
         if (frame != 4) return;
         for (const game::UnlockZone* zone : engine::World::Get().FindObjectsOfType<game::UnlockZone>(true)) {
             const std::string key = zone->transform()->parent()->gameObject()->name;
@@ -88,6 +98,10 @@ TEST_F(BotPlay, RestartRestoresMoneyProgressionAndEveryUnlock) {
     });
 
     EXPECT_EQ(after["player"]["money"], before["player"]["money"]);
+    std::vector<std::string> restored;
+    for (const game::BotEvent& event : bot.timeline().events())
+        if (event.event == "restored") restored.push_back(event.name);
+    EXPECT_THAT(restored, ::testing::UnorderedElementsAreArray(unlocked));
     EXPECT_EQ(after["progression"]["value"], before["progression"]["value"]);
     EXPECT_EQ(after["progression"]["level"], before["progression"]["level"]);
     for (const std::string& name : unlocked) {
@@ -128,6 +142,9 @@ TEST_F(BotPlay, LongGameOpensTheWholeHospitalAndKeepsTheRules) {
     EXPECT_EQ(static_cast<int>(timeline.Unlocked().size()), kUnlockCount);
     EXPECT_EQ(snapshot["progression"]["value"], 100);
     EXPECT_EQ(snapshot["progression"]["level"], 2);
+    // Each new area was shown once by its camera cut.
+    EXPECT_TRUE(snapshot["prefs"].contains("WardBOpeningSwitchCam"));
+    EXPECT_TRUE(snapshot["prefs"].contains("EROpeningSwitchCam"));
     EXPECT_GT(timeline.healedEmergencies(), 10);
     EXPECT_GT(timeline.healedWalkIns(), 200);
     EXPECT_GT(invariants.checks(), spec.frames - 2);

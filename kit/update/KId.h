@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
-#include <variant>
 
 #include "kit/update/Callable.h"
 
@@ -15,37 +14,38 @@ class KId {
 public:
     KId() = default;
     KId(const detail::CallableBase& callable);
-    KId(std::string text) : value_(std::move(text)) {}
-    KId(const char* text) : value_(std::string(text ? text : "")) {}
+    KId(std::string text) : kind_(Kind::Text), text_(std::move(text)) {}
+    KId(const char* text) : kind_(Kind::Text), text_(text ? text : "") {}
     template <class T>
         requires(!std::is_same_v<std::remove_cv_t<T>, char>)
     KId(T* object) {
         if (!object) return;
         if constexpr (std::is_base_of_v<engine::Object, std::remove_cv_t<T>>) {
-            value_ = ObjectKey{object->slot(), object->generation()};
+            kind_ = Kind::Object;
+            slot_ = object->slot();
+            generation_ = object->generation();
         } else {
-            value_ = static_cast<const void*>(object);
+            kind_ = Kind::Pointer;
+            pointer_ = static_cast<const void*>(object);
         }
     }
 
-    bool empty() const { return std::holds_alternative<std::monostate>(value_); }
+    bool empty() const { return kind_ == Kind::None; }
     // For log lines: the callback's description, the object's name, or the text.
     std::string ToString() const;
     std::size_t Hash() const;
     friend bool operator==(const KId& a, const KId& b);
 
 private:
-    struct ObjectKey {
-        std::uint32_t slot = 0;
-        std::uint32_t generation = 0;
-        friend bool operator==(const ObjectKey&, const ObjectKey&) = default;
-    };
-    // Keeps the callable (as a delegate key keeps its target) so the key can describe itself.
-    struct CallableKey {
-        detail::CallableBase callable;
-        CallableId id;
-    };
-    std::variant<std::monostate, CallableKey, ObjectKey, const void*, std::string> value_;
+    enum class Kind : std::uint8_t { None, Callable, Object, Pointer, Text };
+    Kind kind_ = Kind::None;
+    // A callable key keeps its callable (as a delegate key keeps its target) so it can describe itself.
+    detail::CallableBase callable_;
+    CallableId callableId_;
+    std::uint32_t slot_ = 0;        // engine objects: their handle
+    std::uint32_t generation_ = 0;
+    const void* pointer_ = nullptr;
+    std::string text_;
 };
 
 struct KIdHash {

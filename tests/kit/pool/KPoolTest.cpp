@@ -219,15 +219,15 @@ TEST_F(KPoolTest, AnEmptyPoolMakesAnInstanceOnTheSpot) {
 TEST_F(KPoolTest, DestroyingTheComponentDestroysItsPoolsAndTheirInstances) {
     auto* pool = MakePool({coinTemplate}, 2);
     Frames(2);
-    engine::GameObject* taken = KPool::Get("Coin");
-    engine::GameObject* waiting = idle->transform()->GetChild(0)->gameObject();
+    const engine::Ref<engine::GameObject> taken = KPool::Get("Coin");
+    const engine::Ref<engine::GameObject> waiting = idle->transform()->GetChild(0)->gameObject();
     engine::Object::Destroy(pool->gameObject());
     Frames(1);
     EXPECT_FALSE(KPool::HasPool("Coin"));
     EXPECT_EQ(KPool::TakenCount(), 0u);
-    EXPECT_EQ(engine::Ref<engine::GameObject>(taken), nullptr);
+    EXPECT_EQ(taken, nullptr);
+    EXPECT_EQ(waiting, nullptr);
     EXPECT_EQ(idle->transform()->childCount(), 0);
-    (void)waiting;
 }
 
 TEST_F(KPoolTest, AGroupLeavesAPoolOfTheSameNameMadeByAnotherGroupAlone) {

@@ -220,11 +220,11 @@ TEST_F(KViewTest, PopupsReplaceEachOtherUnlessStacked) {
 TEST_F(KViewTest, CleanUpDestroysHiddenInstancesOnly) {
     KView::Goto("A");
     KView::Goto("B");  // hides A
-    engine::GameObject* oldA = kView->listContexts[0]->viewGO.get();
+    const engine::Ref<engine::GameObject> oldA = kView->listContexts[0]->viewGO;
     KView::CleanUp();
     ASSERT_EQ(kView->listContexts.size(), 1u);
     EXPECT_EQ(kView->listContexts[0]->info->viewId, "B");
-    EXPECT_EQ(engine::Ref<engine::GameObject>(oldA), nullptr);
+    EXPECT_EQ(oldA, nullptr);
     KView::Goto("A");
     ASSERT_EQ(kView->listContexts.size(), 2u);
     EXPECT_NE(kView->listContexts[1]->viewGO.get(), nullptr);

@@ -68,7 +68,7 @@ struct ParticleItem {
 };
 
 struct DrawList {
-    std::vector<MeshItem> opaque;
+    std::vector<MeshItem> opaque;       // near to far, floor tiles last
     std::vector<MeshItem> transparent;  // drawn after, far to near
     std::vector<ShadowItem> shadows;
     std::vector<CanvasDraw> worldCanvases;   // far to near

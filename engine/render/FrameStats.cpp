@@ -26,6 +26,7 @@ FrameStats::Summary FrameStats::Summarise() const {
     s.gameP99 = P99(game_);
     s.drawMean = Mean(draw_);
     s.drawP99 = P99(draw_);
+    s.sceneWalkMean = game_.empty() ? 0.0 : sceneWalkTotal_ / game_.size();
     s.framesPerSecond = wallSeconds_ > 0.0 ? game_.size() / wallSeconds_ : 0.0;
     return s;
 }
@@ -33,8 +34,8 @@ FrameStats::Summary FrameStats::Summarise() const {
 std::string FrameStats::Describe() const {
     const Summary s = Summarise();
     char line[200];
-    std::snprintf(line, sizeof line, "game %.2f ms (p99 %.2f), drawing %.2f ms (p99 %.2f), %.1f frames per second", s.gameMean,
-                  s.gameP99, s.drawMean, s.drawP99, s.framesPerSecond);
+    std::snprintf(line, sizeof line, "game %.2f ms (p99 %.2f), drawing %.2f ms (p99 %.2f; scene walk %.2f), %.1f frames per second",
+                  s.gameMean, s.gameP99, s.drawMean, s.drawP99, s.sceneWalkMean, s.framesPerSecond);
     return line;
 }
 

@@ -8,22 +8,25 @@ namespace engine {
 
 class FrameStats {
 public:
-    void Add(double gameMs, double drawMs) {
+    // `sceneWalkMs`: the part of the drawing spent listing what to draw (SceneGather).
+    void Add(double gameMs, double drawMs, double sceneWalkMs = 0.0) {
         game_.push_back(gameMs);
         draw_.push_back(drawMs);
+        sceneWalkTotal_ += sceneWalkMs;
     }
     void SetWallSeconds(double seconds) { wallSeconds_ = seconds; }
     size_t frames() const { return game_.size(); }
 
     struct Summary {
-        double gameMean = 0, gameP99 = 0, drawMean = 0, drawP99 = 0, framesPerSecond = 0;
+        double gameMean = 0, gameP99 = 0, drawMean = 0, drawP99 = 0, sceneWalkMean = 0, framesPerSecond = 0;
     };
     Summary Summarise() const;
-    // "game 1.20 ms (p99 2.00), drawing 3.40 ms (p99 5.10), 150.2 frames per second"
+    // "game 1.20 ms (p99 2.00), drawing 3.40 ms (p99 5.10; scene walk 0.30), 150.2 frames per second"
     std::string Describe() const;
 
 private:
     std::vector<double> game_, draw_;
+    double sceneWalkTotal_ = 0.0;
     double wallSeconds_ = 0.0;
 };
 

@@ -103,6 +103,14 @@ void SceneGather::Gather(const Camera* camera, DrawList& out) {
     auto distance = [&](const MeshItem& m) { return Vector3::SqrDistance(m.model.GetPosition(), cameraPosition_); };
     std::stable_sort(out.transparent.begin(), out.transparent.end(),
                      [&](const MeshItem& a, const MeshItem& b) { return distance(a) > distance(b); });
+    // Solid shapes near to far, so that hidden pixels fail the depth test before they are shaded; the
+    // floor tiles last, the upper of two stacked tiles first (they are big, and mostly covered).
+    auto flat = [](const MeshItem& m) { return m.primitive == PrimitiveType::Plane; };
+    std::stable_sort(out.opaque.begin(), out.opaque.end(), [&](const MeshItem& a, const MeshItem& b) {
+        if (flat(a) != flat(b)) return flat(b);
+        if (flat(a)) return a.model.GetPosition().y > b.model.GetPosition().y;
+        return distance(a) < distance(b);
+    });
 
     for (CanvasDraw& canvas : canvases_) {
         if (canvas.elements.empty()) continue;

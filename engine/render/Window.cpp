@@ -168,6 +168,12 @@ std::string Window::rendererName() const {
     return name ? name : "unknown";
 }
 
+bool Window::isSoftwareRenderer() const {
+    const std::string name = rendererName();
+    return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+           name.find("Software") != std::string::npos;
+}
+
 void Window::ToPixels(double x, double y, float& px, float& py) const {
     int ww = 0, wh = 0;
     glfwGetWindowSize(handle_, &ww, &wh);

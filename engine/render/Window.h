@@ -54,6 +54,8 @@ public:
     // The refresh rate of the display the window is on (60 when unknown).
     int refreshRate() const;
     std::string rendererName() const;
+    // Mesa's llvmpipe or softpipe: drawing runs on the processor.
+    bool isSoftwareRenderer() const;
 
 private:
     Window() = default;

@@ -68,7 +68,14 @@ public:
                 config.width = config.height = 64;
                 config.samples = 0;
             }
+            config.samples = options_.samples >= 0 ? options_.samples : config.samples;
             window_ = Window::Open(config, *this);
+            if (options_.samples < 0 && config.samples > 0 && window_->isSoftwareRenderer()) {
+                // Multisampling on the processor costs more than it gives: open again without it.
+                window_.reset();
+                config.samples = 0;
+                window_ = Window::Open(config, *this);
+            }
             renderer_ = std::make_unique<FrameRenderer>();
             if (offscreen())
                 target_ = std::make_unique<OffscreenTarget>(options_.width > 0 ? options_.width : kScreenshotWidth,
@@ -120,11 +127,12 @@ public:
             }
             previous = frameStart;
             drawMs_ = 0.0;
+            walkMs_ = 0.0;
             FrameLoop::Get().Step(dt);
             const auto stepped = Clock::now();
             if (!offscreen()) window_->SwapBuffers();
             const auto shown = Clock::now();
-            stats_.Add(Milliseconds(stepped - frameStart) - drawMs_, drawMs_ + Milliseconds(shown - stepped));
+            stats_.Add(Milliseconds(stepped - frameStart) - drawMs_, drawMs_ + Milliseconds(shown - stepped), walkMs_);
             if (paced) Pace(deadline);
         }
         stats_.SetWallSeconds(std::chrono::duration<double>(Clock::now() - start).count());
@@ -210,6 +218,7 @@ private:
             if (!cameras.empty()) camera = cameras.front();
         }
         gather_.Gather(camera, list_);
+        walkMs_ += Milliseconds(Clock::now() - start);
         FrameRenderer::Frame frame;
         frame.list = &list_;
         frame.camera = camera;
@@ -240,6 +249,7 @@ private:
     int width_ = 0, height_ = 0;
     bool iconified_ = false;
     double drawMs_ = 0.0;
+    double walkMs_ = 0.0;
 };
 
 }  // namespace

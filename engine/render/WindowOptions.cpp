@@ -42,6 +42,12 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& args) {
             if (options.screenshot->empty()) throw std::invalid_argument("--screenshot needs a file name");
         } else if (flag == "--size") {
             ParseSize(value(), options.width, options.height);
+        } else if (flag == "--samples") {
+            const std::string text = value();
+            if (text.empty() || text.size() > 2 || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return c >= '0' && c <= '9'; }) ||
+                std::stoi(text) > 16)
+                throw std::invalid_argument("--samples expects 0 to 16, got '" + text + "'");
+            options.samples = std::stoi(text);
         } else if (flag == "--fullscreen") {
             options.fullScreen = true;
         } else {
@@ -63,7 +69,7 @@ std::string WindowUsage(const std::string& program) {
     return "usage: " + program +
            " [--scene NAME|PATH] [--data-dir DIR] [--assets DIR] [--seed N] [--time-scale X] [--bot]\n"
            "       [--input FILE] [--frames N] [--dt SECONDS] [--screenshot FILE] [--size WxH] [--fullscreen]\n"
-           "       [--snapshot FILE|-] [--summary] [--help]\n"
+           "       [--samples N] [--snapshot FILE|-] [--summary] [--help]\n"
            "Plays the game in a window: drag anywhere with the mouse (or use W A S D / the arrows) to walk,\n"
            "F11 for full screen, Escape to quit. Debug keys: Space, Shift+S (hold: time runs 20x), M, 0-2,\n"
            "keypad 0-4. With --frames it stops after N frames; --summary then prints the frame rate and the\n"

@@ -5,6 +5,8 @@
 //   --screenshot FILE  draw the frames offscreen and write the last one as a PNG, then exit
 //   --size WxH         the window's (or the screenshot's) size in pixels
 //   --fullscreen       start in full screen (F11 switches)
+//   --samples N        multisampling of the window's picture, 0 to 16 (default: 4, or 0 on a software
+//                      renderer, where it costs more than it gives)
 // Without --frames the game runs until the window is closed; with it, it stops after that many.
 #include <filesystem>
 #include <optional>
@@ -22,6 +24,7 @@ struct WindowOptions {
     int width = 0;  // 0: phone-shaped to fit the screen (540 x 960 for a screenshot)
     int height = 0;
     bool fullScreen = false;
+    int samples = -1;  // -1: the default rule above
 };
 
 // Throws std::invalid_argument with a one-line reason for a bad flag.

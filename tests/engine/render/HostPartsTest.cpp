@@ -30,6 +30,9 @@ TEST(WindowOptions, SharesTheHeadlessFlagsAndAddsTheWindowsOwn) {
     EXPECT_TRUE(o.stopAfterFrames);
     EXPECT_EQ(o.run.frames, 30);
     EXPECT_TRUE(o.fullScreen);
+    EXPECT_EQ(o.samples, -1) << "the default rule";
+    EXPECT_EQ(ParseWindowOptions({"--samples", "0"}).samples, 0);
+    EXPECT_EQ(ParseWindowOptions({"--samples", "16"}).samples, 16);
     // A value that looks like a window flag still belongs to the flag before it.
     EXPECT_EQ(ParseWindowOptions({"--scene", "--size"}).run.scene, "--size");
     EXPECT_FALSE(ParseWindowOptions({}).stopAfterFrames) << "play until the window closes";
@@ -42,7 +45,7 @@ TEST(WindowOptions, BadFlagsAreRefusedWithTheReason) {
         const char* reason;
     } cases[] = {
         {{"--size", "big"}, "WIDTHxHEIGHT"},  {{"--size", "10x10"}, "16 to 8192"}, {{"--size", "-5x100"}, "WIDTHxHEIGHT"},
-        {{"--screenshot"}, "needs a value"}, {{"--frames", "many"}, "expects a number"}, {{"--wobble"}, "unknown flag"},
+        {{"--samples", "17"}, "0 to 16"}, {{"--samples", "x"}, "0 to 16"}, {{"--screenshot"}, "needs a value"}, {{"--frames", "many"}, "expects a number"}, {{"--wobble"}, "unknown flag"},
     };
     for (const auto& c : cases) {
         try {
@@ -56,13 +59,14 @@ TEST(WindowOptions, BadFlagsAreRefusedWithTheReason) {
 
 TEST(FrameStats, MeansPercentilesAndRate) {
     FrameStats stats;
-    for (int i = 1; i <= 100; ++i) stats.Add(i, 2.0 * i);
+    for (int i = 1; i <= 100; ++i) stats.Add(i, 2.0 * i, 0.5);
     stats.SetWallSeconds(2.0);
     const FrameStats::Summary s = stats.Summarise();
     EXPECT_DOUBLE_EQ(s.gameMean, 50.5);
     EXPECT_DOUBLE_EQ(s.gameP99, 99.0);
     EXPECT_DOUBLE_EQ(s.drawP99, 198.0);
     EXPECT_DOUBLE_EQ(s.framesPerSecond, 50.0);
+    EXPECT_DOUBLE_EQ(s.sceneWalkMean, 0.5);
     EXPECT_NE(stats.Describe().find("50.0 frames per second"), std::string::npos);
     EXPECT_EQ(FrameStats().Summarise().framesPerSecond, 0.0);
 }

@@ -95,6 +95,17 @@ TEST_F(SceneGatherTest, ShapesOfActiveEnabledRenderersWithTheirColour) {
     EXPECT_FLOAT_EQ(Find(list.opaque, "Plain")->model.GetPosition().y, 2.0f) << "the centre offset counts";
 }
 
+TEST_F(SceneGatherTest, SolidShapesComeNearToFarWithTheFloorTilesLast) {
+    Shape("Grass", PrimitiveType::Plane)->transform()->SetPosition(Vector3(0, -0.05f, 0));
+    Shape("Floor", PrimitiveType::Plane)->transform()->SetPosition(Vector3(0, 0, 0));
+    Shape("Far", PrimitiveType::Box)->transform()->SetPosition(Vector3(0, 0, 20));
+    Shape("Near", PrimitiveType::Box)->transform()->SetPosition(Vector3(0, 0, -5));
+    const DrawList list = Gather();
+    std::vector<std::string> order;
+    for (const MeshItem& item : list.opaque) order.push_back(item.object->name);
+    EXPECT_EQ(order, (std::vector<std::string>{"Near", "Far", "Floor", "Grass"}));
+}
+
 TEST_F(SceneGatherTest, BanknotesWithoutARendererAreGreenSlabsOfTheirScale) {
     GameObject* bill = GameObject::Create("Money");
     bill->tag = "Money";

@@ -152,8 +152,6 @@ public:
         entry->localPath = localPath;
         return Add(std::move(entry));
     }
-    using KFileCatalogT::Load;
-    using KFileCatalogT::Save;
 };
 
 }  // namespace kit

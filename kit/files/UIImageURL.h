@@ -1,6 +1,8 @@
 #pragma once
 // Shows a remote image on an interface image: the default picture while it loads, then the image as a
-// picture of its own size. An image that arrives for an address the component no longer shows is ignored.
+// picture of its own size in pixels (the engine's pictures have no pivot or pixels-per-unit of their own:
+// they are drawn centred, at one interface unit a pixel). An image that arrives for an address the
+// component no longer shows is ignored.
 #include <memory>
 #include <string>
 
@@ -38,9 +40,6 @@ public:
         m.Add("Refresh", &UIImageURL::Refresh);
         m.Add("SetURL", &UIImageURL::SetURL);
     }
-
-    // Pictures are measured at 100 pixels per unit with the pivot at their centre.
-    static constexpr float PIXELS_PER_UNIT = 100.0f;
 
 private:
     void OnImageLoaded(std::shared_ptr<KTexture> tex);

@@ -12,6 +12,14 @@ namespace fs = std::filesystem;
 
 class KFileCatalogTest : public FilesTest {};
 
+// Opens up the catalog's own steps for the tests that call them directly.
+class OpenCatalog : public KFileCatalog {
+public:
+    using KFileCatalog::KFileCatalog;
+    using KFileCatalogT::Load;
+    using KFileCatalogT::Save;
+};
+
 TEST_F(KFileCatalogTest, ChangesOfOneFrameAreWrittenOnceAtTheNextPass) {
     KFileCatalog catalog("catalog.json", false);
     EXPECT_TRUE(catalog.Add("a", "1.png"));
@@ -102,10 +110,10 @@ TEST_F(KFileCatalogTest, EmptyDamagedAndForeignFilesLoadAsEmptyOrSkipWhatTheyLac
 }
 
 TEST_F(KFileCatalogTest, LoadingTwiceAndSavingUnreadAreReported) {
-    KFileCatalog catalog("catalog.json", true);
+    OpenCatalog catalog("catalog.json", true);
     catalog.Load();
     EXPECT_THAT(Warnings(), ElementsAre("Load() called before!"));
-    KFileCatalog unread("other.json", false);
+    OpenCatalog unread("other.json", false);
     unread.Save();
     EXPECT_THAT(Warnings().back(), "Something wrong! Can not save without read first");
     EXPECT_FALSE(fs::exists(Data("other.json")));

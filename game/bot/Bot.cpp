@@ -11,6 +11,7 @@
 #include "game/hospital/PatientManager.h"
 #include "game/hospital/ReceptionZone.h"
 #include "game/player/PlayerControl.h"
+#include "game/zones/ProgressionManager.h"
 #include "game/zones/MoneyZone.h"
 #include "game/zones/UnlockZone.h"
 
@@ -62,7 +63,10 @@ const char* BotTaskName(BotTaskKind kind) {
 
 void HospitalBot::Reset() {
     world_.Clear();
+    map_.Clear();
+    mappedProgression_ = 0;
     steering_.Reset();
+    steering_.UseMap(&map_);
     timeline_.Reset();
     task_ = {};
     standTime_ = 0.0f;
@@ -143,9 +147,19 @@ bool HospitalBot::StillWorthDoing(const BotTask& task) const {
     return false;
 }
 
+void HospitalBot::KeepMapCurrent() {
+    const ProgressionManager* progression = ProgressionManager::Instance();
+    const int now = progression ? progression->CurrentProgression() : 0;
+    if (map_.built() && now == mappedProgression_) return;
+    map_.Build();
+    mappedProgression_ = now;
+    steering_.Reset();
+}
+
 void HospitalBot::Step(int frame) {
     if (frame == 0) Reset();
     if (!world_.gathered()) world_.Gather();
+    KeepMapCurrent();
     timeline_.Observe(world_, engine::Time::time);
 
     PlayerControl* player = BotWorld::Player();

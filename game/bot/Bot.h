@@ -2,11 +2,12 @@
 // A bot that plays the hospital through the joystick only, as a steady player would: it collects the
 // starting money, admits patients at the reception while a bed is free, treats the patients lying in
 // bed, picks up the money stacks, and pays the unlock zones it can afford, cheapest first. It walks
-// along the navigation mesh and stands still in a zone until the zone has done its work.
+// around walls and furniture and stands still in a zone until the zone has done its work.
 #include <string>
 
 #include "engine/core/Vector2.h"
 #include "engine/scene/Object.h"
+#include "game/bot/BotMap.h"
 #include "game/bot/BotSteering.h"
 #include "game/bot/BotTimeline.h"
 #include "game/bot/BotWorld.h"
@@ -39,6 +40,7 @@ public:
     const BotTask& CurrentTask() const { return task_; }
     BotTimeline& timeline() { return timeline_; }
     const BotWorld& world() const { return world_; }
+    const BotMap& map() const { return map_; }
 
 private:
     void Reset();
@@ -48,7 +50,12 @@ private:
     bool StillWorthDoing(const BotTask& task) const;
     float Score(BotTaskKind kind, const Zone& zone, const engine::Vector3& from) const;
 
+    // Maps the floor again when the progression moved: every unlock and every level changes the furniture.
+    void KeepMapCurrent();
+
     BotWorld world_;
+    BotMap map_;
+    int mappedProgression_ = 0;
     BotSteering steering_;
     BotTimeline timeline_;
     BotTask task_;

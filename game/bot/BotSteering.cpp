@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/nav/NavMesh.h"
+#include "game/bot/BotMap.h"
 #include "engine/scene/Transform.h"
 #include "game/player/PlayerControl.h"
 
@@ -44,10 +45,12 @@ void BotSteering::Reset() {
 }
 
 void BotSteering::Plan(const Vector3& from, const Vector3& target) {
-    engine::NavMeshPath path;
     corners_.clear();
-    if (engine::NavMesh::CalculatePath(from, target, path) && !path.corners.empty())
-        corners_.assign(path.corners.begin() + 1, path.corners.end());
+    if (!map_ || !map_->Path(from, target, corners_)) {
+        engine::NavMeshPath path;
+        if (engine::NavMesh::CalculatePath(from, target, path) && !path.corners.empty())
+            corners_.assign(path.corners.begin() + 1, path.corners.end());
+    }
     // Off the mesh or no way round: head straight for the point and let the walls guide.
     if (corners_.empty()) corners_.push_back(target);
     // The path ends at the walkable point nearest to the target; the doctor stands on the target itself.

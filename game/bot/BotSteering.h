@@ -1,6 +1,5 @@
 #pragma once
-// Walks the doctor to a point the way a thumb on the joystick would: along the navigation mesh around
-// walls and furniture, full deflection on the way, easing off near the end, and letting go on the point.
+// Walks the doctor to a point the way a thumb on the joystick would: around walls and furniture, full deflection on the way, easing off near the end, and letting go on the point.
 // A doctor pinned against a corner for a while steps sideways to come free.
 #include <vector>
 
@@ -9,6 +8,7 @@
 
 namespace game {
 
+class BotMap;
 class PlayerControl;
 
 class BotSteering {
@@ -22,6 +22,8 @@ public:
     static constexpr float STUCK_TIME = 0.8f;
     static constexpr float UNSTICK_TIME = 0.35f;
 
+    // Plans on `map` when it is built (the doctor's own clearance), else on the navigation mesh.
+    void UseMap(const BotMap* map) { map_ = map; }
     // The joystick direction for this frame: toward `target` (its height is ignored), zero once there.
     engine::Vector2 Steer(const PlayerControl& player, const engine::Vector3& target, float deltaTime);
     // Forgets the planned path and the stuck state (a new run, or the doctor was held still).
@@ -37,6 +39,7 @@ private:
     void Plan(const engine::Vector3& from, const engine::Vector3& target);
     engine::Vector3 NextCorner(const engine::Vector3& from);
 
+    const BotMap* map_ = nullptr;
     std::vector<engine::Vector3> corners_;
     engine::Vector3 plannedTarget_;
     bool hasPlan_ = false;

@@ -8,8 +8,9 @@ constexpr int kTextArgument = 4;  // Argument's std::string alternative
 
 bool TextTarget::Set(engine::Component* target, const std::string& value) {
     if (!target) return false;
-    if (!lookedUp_) {
+    if (!lookedUp_ || lookedUpType_ != target->TypeName()) {
         lookedUp_ = true;
+        lookedUpType_ = target->TypeName();
         const engine::MethodTable::Entry* entry = engine::FindMethod(*target, "SetText");
         setter_ = entry && entry->argumentKind == kTextArgument ? entry : nullptr;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The writable text of an arbitrary interface component: its operation "SetText" taking one text, found
-// by name the first time it is needed (a failed look-up is not tried again).
+// by name the first time it is needed (a failed look-up is not tried again). A target of another type
+// is looked up afresh, since an operation found for one type must not be called on another.
 #include <string>
 
 #include "engine/scene/Component.h"
@@ -16,6 +17,7 @@ public:
 private:
     const engine::MethodTable::Entry* setter_ = nullptr;
     bool lookedUp_ = false;
+    std::string lookedUpType_;
 };
 
 }  // namespace kit

@@ -99,6 +99,19 @@ TEST_F(UIProgressTest, ATextTargetWithoutWritableTextStaysSilent) {
     EXPECT_TRUE(Warnings().empty());
 }
 
+TEST_F(UIProgressTest, ATextTargetOfAnotherTypeIsLookedUpAfresh) {
+    auto* image = engine::GameObject::Create("NotText")->AddComponent<engine::Image>();
+    auto* label = engine::GameObject::Create("Label")->AddComponent<engine::Text>();
+    UIProgress* progress = Make(UIProgress::Text, [&](UIProgress& p) { p.text.target = label; });
+    progress->SetProgress(0.5f);
+    EXPECT_EQ(label->text, "50");
+    progress->text.target = image;  // no text of its own: left alone, not written through Text's operation
+    progress->SetProgress(0.7f);
+    progress->text.target = label;
+    progress->SetProgress(0.9f);
+    EXPECT_EQ(label->text, "90");
+}
+
 TEST_F(UIProgressTest, APositionSlidesFromEdgeToEdgeOfItsParentWhateverItsAnchor) {
     struct Case {
         bool horizontal;

@@ -156,11 +156,21 @@ int Window::framebufferHeight() const {
     return h;
 }
 
-int Window::refreshRate() const {
+Window::DisplayMode Window::displayMode() const {
     GLFWmonitor* monitor = glfwGetWindowMonitor(handle_);
     if (!monitor) monitor = glfwGetPrimaryMonitor();
     const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
-    return mode && mode->refreshRate > 0 ? mode->refreshRate : 60;
+    if (!mode) return {framebufferWidth(), framebufferHeight(), 60};
+    return {mode->width, mode->height, mode->refreshRate > 0 ? mode->refreshRate : 60};
+}
+
+float Window::dpi() const {
+    GLFWmonitor* monitor = glfwGetWindowMonitor(handle_);
+    if (!monitor) monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    int widthMm = 0, heightMm = 0;
+    if (monitor) glfwGetMonitorPhysicalSize(monitor, &widthMm, &heightMm);
+    return mode && widthMm > 0 ? mode->width / (widthMm / 25.4f) : 0.0f;
 }
 
 std::string Window::rendererName() const {

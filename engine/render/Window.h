@@ -51,8 +51,14 @@ public:
     // Drawing size in pixels (may differ from the window's size on high-density displays).
     int framebufferWidth() const;
     int framebufferHeight() const;
-    // The refresh rate of the display the window is on (60 when unknown).
-    int refreshRate() const;
+    // The display the window is on: its size in pixels and refresh rate (the window's size and 60 Hz
+    // when it does not say).
+    struct DisplayMode {
+        int width = 0, height = 0, refreshRate = 60;
+    };
+    DisplayMode displayMode() const;
+    // Pixels per inch of that display, from its physical size (0 when it does not say).
+    float dpi() const;
     std::string rendererName() const;
     // Mesa's llvmpipe or softpipe: drawing runs on the processor.
     bool isSoftwareRenderer() const;

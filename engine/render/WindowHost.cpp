@@ -94,7 +94,9 @@ public:
         width_ = offscreen() ? target_->width() : window_->framebufferWidth();
         height_ = offscreen() ? target_->height() : window_->framebufferHeight();
         if (width_ > 0 && height_ > 0) Screen::SetResolution(width_, height_, window_->isFullScreen());
-        Screen::SetCurrentResolution({width_, height_, window_->refreshRate()});
+        const Window::DisplayMode display = window_->displayMode();
+        Screen::SetCurrentResolution({display.width, display.height, display.refreshRate});
+        if (!offscreen() && window_->dpi() > 0.0f) Screen::SetDpi(window_->dpi());
     }
 
     // Runs frames until the window closes, the game quits or the frame count is reached.

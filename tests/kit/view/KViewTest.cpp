@@ -66,21 +66,21 @@ protected:
         view->kViewId = id;
         view->useAsDefault = asDefault;
         view->initViewId = initViewId;
-        struct LayerSpec {
+        struct LayerSetup {
             const char* id;
             bool allowEmpty, allowStack, allowDuplicated;
         };
-        for (const LayerSpec& spec : {LayerSpec{"MAIN", false, false, false}, LayerSpec{"POPUP", true, true, false},
-                                      LayerSpec{"SYSTEM", false, true, true}}) {
-            engine::GameObject* parent = engine::GameObject::CreateDetached(spec.id);
+        for (const LayerSetup& setup : {LayerSetup{"MAIN", false, false, false}, LayerSetup{"POPUP", true, true, false},
+                                      LayerSetup{"SYSTEM", false, true, true}}) {
+            engine::GameObject* parent = engine::GameObject::CreateDetached(setup.id);
             parent->AddComponent<engine::RectTransform>();
             engine::World::LinkParent(*parent->transform(), root->transform());
             KViewLayer layer;
-            layer.id = spec.id;
+            layer.id = setup.id;
             layer.parent = parent->transform();
-            layer.allowEmpty = spec.allowEmpty;
-            layer.allowStack = spec.allowStack;
-            layer.allowDuplicated = spec.allowDuplicated;
+            layer.allowEmpty = setup.allowEmpty;
+            layer.allowStack = setup.allowStack;
+            layer.allowDuplicated = setup.allowDuplicated;
             view->viewLayers.push_back(layer);
         }
         auto info = [&](const std::string& viewId, int layer) {

@@ -88,7 +88,8 @@ void BotTimeline::Observe(const BotWorld& world, float time) {
 void BotTimeline::ObservePatients(float time, int money, int progression) {
     const PoolManager* pools = PoolManager::Instance();
     if (!pools) return;
-    for (const Pool& pool : pools->pools())
+    for (const Pool& pool : pools->pools()) {
+        if (pool.PoolID.rfind("Patient_", 0) != 0) continue;  // banknotes and ambulances
         for (const auto& object : pool.Objects) {
             const engine::GameObject* body = object.get();
             const PatientControl* patient = body ? body->GetComponent<PatientControl>() : nullptr;
@@ -101,6 +102,7 @@ void BotTimeline::ObservePatients(float time, int money, int progression) {
             }
             last = phase;
         }
+    }
 }
 
 float BotTimeline::UnlockTime(const std::string& name) const {

@@ -150,5 +150,27 @@ TEST_F(BotPlay, LongGameOpensTheWholeHospitalAndKeepsTheRules) {
     EXPECT_GT(invariants.checks(), spec.frames - 2);
 }
 
+// Hours in the finished, busy hospital at 20 frames a second: the rules still hold in every frame and
+// nothing is logged.
+TEST_F(BotPlay, HoursInTheFinishedHospitalKeepTheRules) {
+    StorePrefs([] {
+        engine::PlayerPrefs::SetInt("Progression", 100);
+        for (const char* name : {"Reception", "BedA1", "BedA2", "BedA3", "NurseA", "BedB1", "BedB2", "Receptionist",
+                                 "BedB3", "NurseB", "ERNurse1", "BedE1", "BedE2", "BedE3", "ERNurse2", "NurseC"})
+            engine::PlayerPrefs::SetInt(std::string("Unlocked_") + name, 1);
+    });
+    Invariants invariants;
+    engine::LogCapture log;
+    const RunSpec spec{.frames = Frames(2.0f * 3600.0f, RunSpec{.dt = 0.05f}), .dt = 0.05f};
+    nlohmann::json snapshot = Run(spec, [&](int frame) { invariants.Check(frame); });
+    EXPECT_TRUE(invariants.ok()) << invariants.failure();
+    EXPECT_EQ(Problems(log), "");
+    EXPECT_GT(bot.timeline().healedWalkIns(), 1000);
+    EXPECT_GT(bot.timeline().healedEmergencies(), 150);
+    std::cout << "[ hours ] healed " << bot.timeline().healedWalkIns() << " walk-in and "
+              << bot.timeline().healedEmergencies() << " emergency patients in two hours; money "
+              << snapshot["player"]["money"] << "\n";
+}
+
 }  // namespace
 }  // namespace e2e

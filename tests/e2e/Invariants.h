@@ -70,10 +70,12 @@ private:
     static void ForEachPooledPatient(F&& f) {
         const game::PoolManager* pools = game::PoolManager::Instance();
         if (!pools) return;
-        for (const game::Pool& pool : pools->pools())
+        for (const game::Pool& pool : pools->pools()) {
+            if (pool.PoolID.rfind("Patient_", 0) != 0) continue;  // banknotes and ambulances
             for (const auto& object : pool.Objects)
                 if (const engine::GameObject* body = object.get())
                     if (const auto* patient = body->GetComponent<game::PatientControl>()) f(*patient);
+        }
     }
 
     void CheckBeds() {

@@ -70,13 +70,14 @@ TEST_F(BotPlay, FreshGameGoesFromTheStartingMoneyToPaidTreatments) {
 
 TEST_F(BotPlay, RestartRestoresMoneyProgressionAndEveryUnlock) {
     // The first game: six minutes of play, ended at once (the store is written as values change).
-    std::map<std::string, int> neededLeft;  // by zone key, as the game left it
     const RunSpec first{.frames = Frames(360.0f, RunSpec{})};
-    nlohmann::json before = Run(first, [&](int frame) {
-        if (frame != first.frames - 1) return;
-        for (const game::UnlockZone* zone : engine::World::Get().FindObjectsOfType<game::UnlockZone>(true))
-            if (!zone->nameKey().empty()) neededLeft[zone->nameKey()] = zone->neededLeft();
-    });
+    nlohmann::json before = Run(first);
+    std::map<std::string, int> neededLeft;  // by zone key, as the game left it
+    for (const auto& zone : before["zones"])
+        if (zone["class"] == "UnlockZone") {
+            const std::string name = zone["name"];  // "<thing>UnlockZone" under "Unlock_<thing>"
+            neededLeft["Unlock_" + name.substr(0, name.size() - std::string("UnlockZone").size())] = zone["neededLeft"];
+        }
     const std::vector<std::string> unlocked = bot.timeline().Unlocked();
     ASSERT_GE(unlocked.size(), 6u) << "the first game should have opened the first ward and more";
 

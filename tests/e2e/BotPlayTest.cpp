@@ -3,7 +3,9 @@
 // opens the whole hospital while the game's rules hold in every frame.
 #include <gmock/gmock.h>
 
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 
 #include "engine/scene/World.h"
@@ -27,6 +29,8 @@ TEST_F(BotPlay, FreshGameGoesFromTheStartingMoneyToPaidTreatments) {
     float levelZeroAt = -1.0f;
     int firstBedPayment = -1;
     std::vector<std::string> guidance;  // the guidance targets in the order they came
+    const fs::path report = dir / "report.csv";
+    bot.timeline().StreamTo(report);
     const RunSpec spec{.frames = Frames(240.0f, RunSpec{})};
     nlohmann::json snapshot = Run(spec, [&](int frame) {
         invariants.Check(frame);
@@ -66,6 +70,13 @@ TEST_F(BotPlay, FreshGameGoesFromTheStartingMoneyToPaidTreatments) {
     const int spent = 50 + 50 + 150 + 250;
     EXPECT_GT(snapshot["player"]["money"].get<int>() + spent, 100 + 15 * 40 / 2) << "payments reach the doctor";
     EXPECT_TRUE(snapshot["prefs"].contains("FirstPatientSpawned"));
+
+    // The report file holds the timeline as it was played.
+    std::ifstream in(report);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, timeline.Csv());
+    EXPECT_THAT(written, ::testing::StartsWith("time,event,name,money,progression\n0.00,start,,0,"));
+    EXPECT_THAT(written, ::testing::HasSubstr(",unlock,Reception,"));
 }
 
 TEST_F(BotPlay, RestartRestoresMoneyProgressionAndEveryUnlock) {

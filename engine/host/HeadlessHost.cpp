@@ -1,5 +1,6 @@
 #include "engine/host/HeadlessHost.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -28,6 +29,11 @@ HeadlessHost::Bot& TheBot() {
     return bot;
 }
 
+std::optional<std::filesystem::path>& ReportPath() {
+    static std::optional<std::filesystem::path> path;
+    return path;
+}
+
 template <class T>
 T ParseNumber(const std::string& flag, const std::string& text) {
     try {
@@ -46,9 +52,11 @@ T ParseNumber(const std::string& flag, const std::string& text) {
 std::string HeadlessUsage(const std::string& program) {
     return "usage: " + program +
            " [--scene NAME|PATH] [--frames N] [--dt SECONDS] [--seed N] [--data-dir DIR] [--assets DIR]\n"
-           "       [--input FILE] [--snapshot FILE|-] [--time-scale X] [--bot] [--summary] [--help]\n"
+           "       [--input FILE] [--snapshot FILE|-] [--time-scale X] [--bot] [--report FILE] [--summary] [--help]\n"
            "Runs the game without a window for N frames of DT simulated seconds each, then writes a JSON\n"
-           "snapshot of its state (frame, time, stored preferences, objects and the game's sections).\n";
+           "snapshot of its state (frame, time, stored preferences, objects and the game's sections).\n"
+           "--bot lets the game's bot play; --report FILE writes its timeline as CSV. --summary prints the\n"
+           "frame cost (mean and 99th percentile) and how many times faster than real time the run went.\n";
 }
 
 HeadlessOptions ParseHeadlessOptions(const std::vector<std::string>& args) {
@@ -76,6 +84,7 @@ HeadlessOptions ParseHeadlessOptions(const std::vector<std::string>& args) {
             options.timeScale = ParseNumber<float>(flag, value());
             if (!(options.timeScale >= 0.0f) || options.timeScale > 100.0f) throw std::invalid_argument("--time-scale must be 0 to 100");
         } else if (flag == "--bot") options.bot = true;
+        else if (flag == "--report") options.report = value();
         else if (flag == "--summary") options.summary = true;
         else throw std::invalid_argument("unknown flag '" + flag + "'");
     }
@@ -83,6 +92,7 @@ HeadlessOptions ParseHeadlessOptions(const std::vector<std::string>& args) {
 }
 
 void HeadlessHost::SetBot(Bot bot) { TheBot() = std::move(bot); }
+std::optional<std::filesystem::path> HeadlessHost::reportPath() { return ReportPath(); }
 
 int HeadlessHost::Run(const HeadlessOptions& options, const TypeRegistration& registerTypes) {
     auto failure = [](const std::string& reason) {
@@ -112,6 +122,12 @@ int HeadlessHost::Run(const HeadlessOptions& options, const TypeRegistration& re
         }
     }
     if (options.bot && !TheBot()) return failure("--bot: this build has no bot");
+    if (options.report && !options.bot) return failure("--report needs --bot: the timeline is the bot's");
+    if (options.report) {
+        std::ofstream probe(*options.report, std::ios::app);
+        if (!probe) return failure("cannot write the report to " + options.report->string());
+    }
+    ReportPath() = options.report;
 
     PlayerPrefs::Open(PlayerPrefs::ResolveDataDir(options.dataDir));
     Random::InitState(options.seed);
@@ -131,6 +147,8 @@ int HeadlessHost::Run(const HeadlessOptions& options, const TypeRegistration& re
     Time::timeScale = options.timeScale;
     using Clock = std::chrono::steady_clock;
     double totalMs = 0.0, maxMs = 0.0;
+    std::vector<double> frameMs;
+    frameMs.reserve(static_cast<size_t>(options.frames));
     for (int frame = 0; frame < options.frames && !Application::quitRequested(); ++frame) {
         if (script) script->Apply(frame);
         if (options.bot) TheBot()(frame);
@@ -139,6 +157,7 @@ int HeadlessHost::Run(const HeadlessOptions& options, const TypeRegistration& re
         double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         totalMs += ms;
         if (ms > maxMs) maxMs = ms;
+        frameMs.push_back(ms);
     }
 
     nlohmann::json snapshot = Snapshot::Take();
@@ -158,7 +177,14 @@ int HeadlessHost::Run(const HeadlessOptions& options, const TypeRegistration& re
         const int frames = Time::frameCount;
         std::printf("hospital-sim: scene '%s', %d frames, %.1f s of game time, %zu objects\n",
                     SceneManager::GetActiveScene().name.c_str(), frames, Time::time, World::Get().SceneObjects().size());
-        std::printf("frame cost: %.3f ms mean, %.3f ms max\n", frames ? totalMs / frames : 0.0, maxMs);
+        double p99 = 0.0;
+        if (!frameMs.empty()) {
+            const size_t at = std::min(frameMs.size() - 1, static_cast<size_t>(0.99 * static_cast<double>(frameMs.size())));
+            std::nth_element(frameMs.begin(), frameMs.begin() + static_cast<long>(at), frameMs.end());
+            p99 = frameMs[at];
+        }
+        std::printf("frame cost: %.3f ms mean, %.3f ms 99th percentile, %.3f ms max; %.0fx faster than real time\n",
+                    frames ? totalMs / frames : 0.0, p99, maxMs, totalMs > 0.0 ? Time::time * 1000.0 / totalMs : 0.0);
         for (auto it = snapshot.begin(); it != snapshot.end(); ++it) {
             if (it.key() == "objects" || it.key() == "frame" || it.key() == "time") continue;
             std::string line = it.value().dump();
@@ -168,6 +194,7 @@ int HeadlessHost::Run(const HeadlessOptions& options, const TypeRegistration& re
     }
     World::Get().BroadcastApplicationQuit();
     ResetRuntime();
+    ReportPath().reset();
     Resources::UnloadAll();
     PlayerPrefs::Close();
     return 0;

@@ -19,6 +19,7 @@ struct HeadlessOptions {
     std::optional<std::filesystem::path> assets;
     std::optional<std::filesystem::path> input;
     std::optional<std::string> snapshot;     // a file, or "-" for standard output
+    std::optional<std::filesystem::path> report;  // where the bot writes its timeline (CSV)
     float timeScale = 1.0f;
     bool bot = false;
     bool summary = false;
@@ -37,6 +38,8 @@ public:
     using Bot = std::function<void(int frame)>;
 
     static void SetBot(Bot bot);
+    // The --report file of the run in progress, for the bot's timeline; empty when none was asked for.
+    static std::optional<std::filesystem::path> reportPath();
 
     // Runs the options; returns the process exit code (0, or 2 for bad input with a one-line reason on
     // standard error).

@@ -200,8 +200,14 @@ void HospitalBot::Step(int frame) {
 
 void InstallBot() {
     auto bot = std::make_shared<HospitalBot>();
-    if (const char* report = std::getenv("HOSPITAL_BOT_REPORT"); report && *report) bot->timeline().StreamTo(report);
-    engine::HeadlessHost::SetBot([bot](int frame) { bot->Step(frame); });
+    engine::HeadlessHost::SetBot([bot](int frame) {
+        // The run's --report file (or HOSPITAL_BOT_REPORT) is known once the run has started.
+        if (frame == 0) {
+            if (auto report = engine::HeadlessHost::reportPath()) bot->timeline().StreamTo(*report);
+            else if (const char* env = std::getenv("HOSPITAL_BOT_REPORT"); env && *env) bot->timeline().StreamTo(env);
+        }
+        bot->Step(frame);
+    });
 }
 
 }  // namespace game

@@ -98,7 +98,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeadlessErrors,
                                            BadRun{"--dt 0", "--dt must be above 0"},
                                            BadRun{"--scene NoSuchScene", "scene 'NoSuchScene' not found"},
                                            BadRun{"--input /nonexistent/input.json", "cannot be read"},
-                                           BadRun{"--input INPUT", "/events/0/frame: expected a frame number"}));
+                                           BadRun{"--input INPUT", "/events/0/frame: expected a frame number"},
+                                           BadRun{"--report timeline.csv", "--report needs --bot"}));
+
+TEST_F(HeadlessRun, BotReportIsATimelineInCsv) {
+    const fs::path report = dir / "timeline.csv";
+    RunResult result = Run("--scene Hospital --bot --frames 600 --dt 0.05 --report " + report.string());
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    std::ifstream in(report);
+    std::string header, row;
+    std::getline(in, header);
+    EXPECT_EQ(header, "time,event,name,money,progression");
+    int rows = 0;
+    while (std::getline(in, row)) ++rows;
+    EXPECT_GT(rows, 2) << "the first half minute has the start, a level and money rows";
+}
 
 TEST(InputScriptParse, RejectsUnknownKeysAndFields) {
     EXPECT_THROW(engine::InputScript::Parse(R"({"events":[{"frame":1,"press":"Banana"}]})", "x"), engine::InputScriptError);

@@ -49,17 +49,23 @@ protected:
         int exitCode;
         std::string output;
     };
-    // Runs the windowed game on a virtual display of its own.
+    // Runs the windowed game on a virtual display of its own. Under a loaded machine a virtual display
+    // started beside many others now and then is not there in time (exit code 3): it gets two more tries.
     Result Run(const std::string& args, bool display = true) {
-        const std::string server = "-n " + std::to_string(200 + ::getpid() % 20000);
-        const std::string prefix = display ? "xvfb-run -a " + server + " -s '-screen 0 1280x1024x24' " : "env -u DISPLAY -u WAYLAND_DISPLAY ";
-        const std::string command = prefix + HOSPITAL_WINDOWED + std::string(" --data-dir ") + (dir / "data").string() + " " + args + " 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        std::string output;
-        char buffer[4096];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-        const int status = pclose(pipe);
-        return {WEXITSTATUS(status), output};
+        Result result{};
+        for (int attempt = 0; attempt < (display ? 3 : 1); ++attempt) {
+            const std::string server = "-n " + std::to_string(200 + (::getpid() * 3 + attempt * 7919) % 20000);
+            const std::string prefix = display ? "xvfb-run -a " + server + " -s '-screen 0 1280x1024x24' " : "env -u DISPLAY -u WAYLAND_DISPLAY ";
+            const std::string command = prefix + HOSPITAL_WINDOWED + std::string(" --data-dir ") + (dir / "data").string() + " " + args + " 2>&1";
+            FILE* pipe = popen(command.c_str(), "r");
+            std::string output;
+            char buffer[4096];
+            while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+            const int status = pclose(pipe);
+            result = {WEXITSTATUS(status), output};
+            if (!display || result.exitCode != 3) break;
+        }
+        return result;
     }
     // A screenshot and the snapshot of the same moment.
     void Shoot(const std::string& args, Picture& picture, json& snapshot) {

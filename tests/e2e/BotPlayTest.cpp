@@ -31,8 +31,8 @@ TEST_F(BotPlay, FreshGameGoesFromTheStartingMoneyToPaidTreatments) {
     std::vector<std::string> guidance;  // the guidance targets in the order they came
     const fs::path report = dir / "report.csv";
     bot.timeline().StreamTo(report);
-    const RunSpec spec{.frames = Frames(240.0f, RunSpec{})};
-    nlohmann::json snapshot = Run(spec, [&](int frame) {
+    const RunPlan plan{.frames = Frames(240.0f, RunPlan{})};
+    nlohmann::json snapshot = Run(plan, [&](int frame) {
         invariants.Check(frame);
         if (const game::PlayerManager* player = game::PlayerManager::Instance()) {
             const engine::Transform* target = player->ObjectToPointAt();
@@ -81,7 +81,7 @@ TEST_F(BotPlay, FreshGameGoesFromTheStartingMoneyToPaidTreatments) {
 
 TEST_F(BotPlay, RestartRestoresMoneyProgressionAndEveryUnlock) {
     // The first game: six minutes of play, ended at once (the store is written as values change).
-    const RunSpec first{.frames = Frames(360.0f, RunSpec{})};
+    const RunPlan first{.frames = Frames(360.0f, RunPlan{})};
     nlohmann::json before = Run(first);
     std::map<std::string, int> neededLeft;  // by zone key, as the game left it
     for (const auto& zone : before["zones"])
@@ -139,8 +139,8 @@ TEST_F(BotPlay, RestartRestoresMoneyProgressionAndEveryUnlock) {
 TEST_F(BotPlay, LongGameOpensTheWholeHospitalAndKeepsTheRules) {
     Invariants invariants;
     engine::LogCapture log;
-    const RunSpec spec{.frames = Frames(40.0f * 60.0f, RunSpec{})};
-    nlohmann::json snapshot = Run(spec, [&](int frame) { invariants.Check(frame); });
+    const RunPlan plan{.frames = Frames(40.0f * 60.0f, RunPlan{})};
+    nlohmann::json snapshot = Run(plan, [&](int frame) { invariants.Check(frame); });
     EXPECT_TRUE(invariants.ok()) << invariants.failure();
     EXPECT_EQ(Problems(log), "");
 
@@ -159,7 +159,7 @@ TEST_F(BotPlay, LongGameOpensTheWholeHospitalAndKeepsTheRules) {
     EXPECT_TRUE(snapshot["prefs"].contains("EROpeningSwitchCam"));
     EXPECT_GT(timeline.healedEmergencies(), 10);
     EXPECT_GT(timeline.healedWalkIns(), 200);
-    EXPECT_GT(invariants.checks(), spec.frames - 2);
+    EXPECT_GT(invariants.checks(), plan.frames - 2);
 }
 
 // Hours in the finished, busy hospital at 20 frames a second: the rules still hold in every frame and
@@ -173,8 +173,8 @@ TEST_F(BotPlay, HoursInTheFinishedHospitalKeepTheRules) {
     });
     Invariants invariants;
     engine::LogCapture log;
-    const RunSpec spec{.frames = Frames(2.0f * 3600.0f, RunSpec{.dt = 0.05f}), .dt = 0.05f};
-    nlohmann::json snapshot = Run(spec, [&](int frame) { invariants.Check(frame); });
+    const RunPlan plan{.frames = Frames(2.0f * 3600.0f, RunPlan{.dt = 0.05f}), .dt = 0.05f};
+    nlohmann::json snapshot = Run(plan, [&](int frame) { invariants.Check(frame); });
     EXPECT_TRUE(invariants.ok()) << invariants.failure();
     EXPECT_EQ(Problems(log), "");
     EXPECT_GT(bot.timeline().healedWalkIns(), 1000);

@@ -21,7 +21,7 @@ namespace e2e {
 
 namespace fs = std::filesystem;
 
-struct RunSpec {
+struct RunPlan {
     int frames = 600;
     float dt = 1.0f / 60.0f;
     float timeScale = 1.0f;
@@ -45,17 +45,17 @@ protected:
 
     // Runs the scene; `observe` (may be empty) is called before every frame, after the bot has steered.
     // Returns the snapshot taken after the last frame.
-    nlohmann::json Run(const RunSpec& spec, const std::function<void(int frame)>& observe = {}) {
+    nlohmann::json Run(const RunPlan& plan, const std::function<void(int frame)>& observe = {}) {
         engine::HeadlessOptions options;
-        options.frames = spec.frames;
-        options.dt = spec.dt;
-        options.timeScale = spec.timeScale;
-        options.seed = spec.seed;
+        options.frames = plan.frames;
+        options.dt = plan.dt;
+        options.timeScale = plan.timeScale;
+        options.seed = plan.seed;
         options.dataDir = dataDir;
         options.bot = true;  // the host calls our per-frame hook
         const fs::path snapshotFile = dir / "snapshot.json";
         options.snapshot = snapshotFile.string();
-        const bool playing = spec.bot;
+        const bool playing = plan.bot;
         auto registerTypes = [&] {
             app::RegisterAllTypes();
             engine::HeadlessHost::SetBot([&, playing](int frame) {
@@ -80,8 +80,8 @@ protected:
         engine::PlayerPrefs::Close();
     }
 
-    static int Frames(float gameSeconds, const RunSpec& spec) {
-        return static_cast<int>(gameSeconds / (spec.dt * spec.timeScale) + 0.5f);
+    static int Frames(float gameSeconds, const RunPlan& plan) {
+        return static_cast<int>(gameSeconds / (plan.dt * plan.timeScale) + 0.5f);
     }
 
     // Log lines of these types are faults of the level or of the game.

@@ -74,7 +74,7 @@ TEST_F(Staff, EmergencyCaseFromAmbulanceToHealedPatientWithTheHiredNurseAlone) {
     std::set<game::AmbulancePhase> ambulance;
     float lockedFor = 0.0f, longestLock = 0.0f;
     engine::LogCapture log;
-    nlohmann::json snapshot = Run({.frames = Frames(120.0f, RunSpec{}), .bot = false}, [&](int frame) {
+    nlohmann::json snapshot = Run({.frames = Frames(120.0f, RunPlan{}), .bot = false}, [&](int frame) {
         invariants.Check(frame);
         roads.Observe();
         if (const game::ERManager* er = game::ERManager::Instance(); er && er->Ambulance())
@@ -107,7 +107,7 @@ TEST_F(Staff, ReceptionistAndHiredNurseRunTheWalkInFlowAlone) {
     Invariants invariants;
     Roads roads;
     engine::LogCapture log;
-    nlohmann::json snapshot = Run({.frames = Frames(150.0f, RunSpec{}), .bot = false}, [&](int frame) {
+    nlohmann::json snapshot = Run({.frames = Frames(150.0f, RunPlan{}), .bot = false}, [&](int frame) {
         invariants.Check(frame);
         roads.Observe();
     });

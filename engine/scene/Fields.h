@@ -95,6 +95,17 @@ public:
     void operator()(const char* name, T& value);
 };
 
+// A visitor that only deals with plain values (bool, int, float, double, string) passes over the rest.
+class PlainFieldVisitor : public FieldVisitor {
+public:
+    void Floats(const char*, float*, int) override {}
+    void Rotation(const char*, Quaternion&) override {}
+    void ObjectRef(const char*, RefField) override {}
+    void List(const char*, ListField&) override {}
+    void Record(const char*, RecordField&) override {}
+    void Events(const char*, EventList&) override {}
+};
+
 template <class T>
 struct VectorListField final : ListField {
     explicit VectorListField(std::vector<T>& v) : values(v) {}

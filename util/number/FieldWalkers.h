@@ -35,7 +35,7 @@ private:
 
 // Booleans, ints, floats, doubles and non-empty strings as members of one JSON object; every other
 // kind of field is left out.
-class JsonClassWriter final : public engine::FieldVisitor {
+class JsonClassWriter final : public engine::PlainFieldVisitor {
 public:
     nlohmann::json result = nlohmann::json::object();
 
@@ -46,18 +46,12 @@ public:
     void String(const char* name, std::string& value) override {
         if (!value.empty()) result[name] = value;
     }
-    void Floats(const char*, float*, int) override {}
-    void Rotation(const char*, engine::Quaternion&) override {}
-    void ObjectRef(const char*, engine::RefField) override {}
-    void List(const char*, engine::ListField&) override {}
-    void Record(const char*, engine::RecordField&) override {}
-    void Events(const char*, engine::EventList&) override {}
 };
 
 // Sets booleans, ints (also from a number written as text), floats, doubles and strings from the
 // members of the same names. A member of the wrong kind is reported as a warning naming it and
 // leaves its field as it was; a missing member leaves its field alone.
-class JsonClassReader final : public engine::FieldVisitor {
+class JsonClassReader final : public engine::PlainFieldVisitor {
 public:
     explicit JsonClassReader(const nlohmann::json& object) : object_(object) {}
 
@@ -66,12 +60,6 @@ public:
     void Float(const char* name, float& value) override;
     void Double(const char* name, double& value) override;
     void String(const char* name, std::string& value) override;
-    void Floats(const char*, float*, int) override {}
-    void Rotation(const char*, engine::Quaternion&) override {}
-    void ObjectRef(const char*, engine::RefField) override {}
-    void List(const char*, engine::ListField&) override {}
-    void Record(const char*, engine::RecordField&) override {}
-    void Events(const char*, engine::EventList&) override {}
 
 private:
     const nlohmann::json* Member(const char* name) const;

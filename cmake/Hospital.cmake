@@ -12,7 +12,7 @@ endfunction()
 # hospital_test(<target> SOURCES <files...> DEPS <targets...>)
 # A GoogleTest program registered with CTest; tests run from the source root so fixtures resolve.
 function(hospital_test target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LOCK" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
     message(STATUS "${target}: no test sources yet")
     return()
@@ -20,8 +20,14 @@ function(hospital_test target)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  # LOCK names a resource the program's cases must not share with other cases at the same time
+  # (a virtual display): CTest then runs those cases one at a time.
+  set(lock_property "")
+  if(ARG_LOCK)
+    set(lock_property RESOURCE_LOCK ${ARG_LOCK})
+  endif()
   gtest_discover_tests(${target} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${target}:"
-                       PROPERTIES ENVIRONMENT "HOSPITAL_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+                       PROPERTIES ENVIRONMENT "HOSPITAL_ASSETS=${PROJECT_SOURCE_DIR}/assets" ${lock_property})
 endfunction()
 
 # hospital_bench(<target> SOURCES <files...> DEPS <targets...>)

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,6 +66,7 @@ protected:
             const int status = pclose(pipe);
             result = {WEXITSTATUS(status), output};
             if (!display || result.exitCode != 3) break;
+            std::this_thread::sleep_for(std::chrono::seconds(1));
         }
         return result;
     }

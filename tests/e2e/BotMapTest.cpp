@@ -8,6 +8,7 @@
 #include "game/bot/BotSteering.h"
 #include "game/bot/BotWorld.h"
 #include "game/zones/Zone.h"
+#include "tests/CaseNames.h"
 #include "tests/e2e/HospitalRun.h"
 
 namespace e2e {
@@ -102,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StickCase{"MoreThanFullIsFull", Vector3(0, 0, 1), Vector3(0, 0, 1), 3.0f, Vector2(0, 1)},
                       StickCase{"NowhereToGo", Vector3(0, 0, 1), Vector3(0, 0, 0), 1.0f, Vector2(0, 0)},
                       StickCase{"LetGo", Vector3(0, 0, 1), Vector3(0, 0, 1), 0.0f, Vector2(0, 0)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tests::ByName());
 
 }  // namespace
 }  // namespace e2e

@@ -14,6 +14,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/zones/UnlockZone.h"
 #include "game/zones/Zone.h"
+#include "tests/CaseNames.h"
 #include "tests/e2e/HospitalRun.h"
 
 namespace e2e {
@@ -180,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Hospital, Doors,
                          ::testing::Values(DoorCase{"Entrance", Vector3(-12.5f, 0, -6.5f), Vector3(-1, 0, 0)},
                                            DoorCase{"Exit", Vector3(6.5f, 0, -8.5f), Vector3(0, 0, -1)},
                                            DoorCase{"Bay", Vector3(12.5f, 0, 7.5f), Vector3(1, 0, 0)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tests::ByName());
 
 }  // namespace
 }  // namespace e2e

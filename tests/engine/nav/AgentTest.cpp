@@ -6,6 +6,7 @@
 #include "NavTestSupport.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Quaternion.h"
+#include "tests/CaseNames.h"
 
 namespace engine::test {
 namespace {
@@ -249,7 +250,7 @@ TEST_P(Crossing, AgentsAvoidEachOtherAndBothArrive) {
 INSTANTIATE_TEST_SUITE_P(Cases, Crossing,
                          ::testing::Values(CrossingCase{"HeadOn", {-5, 0, 0}, {5, 0, 0}, {5, 0, 0.05f}, {-5, 0, 0.05f}},
                                            CrossingCase{"RightAngle", {-5, 0, 0}, {5, 0, 0}, {0, 0, -5}, {0, 0, 5}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tests::ByName());
 
 // How far each of two agents walking head-on leaves the straight line between its start and goal.
 struct Swerve {
@@ -462,7 +463,7 @@ TEST_P(LeavingTheCrowd, AnAgentThatLeftNoLongerStandsInTheWay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LeavingTheCrowd, ::testing::Values(LeaveCase{"Disabled", false}, LeaveCase{"Destroyed", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tests::ByName());
 
 TEST_F(Agents, ReEnablingPlacesTheAgentWhereItsTransformIs) {
     Floor();

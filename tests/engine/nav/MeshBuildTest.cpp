@@ -6,6 +6,7 @@
 #include "NavTestSupport.h"
 #include "engine/assets/SceneFile.h"
 #include "engine/scene/World.h"
+#include "tests/CaseNames.h"
 
 namespace engine::test {
 namespace {
@@ -77,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         ObstacleCase{"ScaledBox", NavMeshObstacleShape::Box, {0, 0.5f, 0}, {0, 0, 0}, {1, 1, 3}, {0, 0, 1.3f}, {0, 0, 2.3f}},
         // A pillar of radius 0.5 scaled by 2 is a metre wide each way.
         ObstacleCase{"Pillar", NavMeshObstacleShape::Capsule, {2, 0.5f, 2}, {0, 0, 0}, {2, 1, 2}, {2.9f, 0, 2}, {3.6f, 0, 2}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tests::ByName());
 
 TEST_F(MeshBuild, ShelfHigherThanTheAgentOnlyBlocksWhenItHangsLow) {
     Floor(10, 10);
@@ -180,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadBuildCase{"AgentWiderThanTheRoom", {Square(1)}, {}, With(2.0f, 0.1f), "nothing is walkable"},
         BadBuildCase{"AllFurniture", {Square(3)}, {NavBlock{{{-4, -4}, {-4, 4}, {4, 4}, {4, -4}}, 0, 1}}, With(0.3f, 0.1f),
                      "nothing is walkable"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tests::ByName());
 
 TEST_F(MeshBuild, HugeFloorGetsACoarserGridInsteadOfALongBuild) {
     NavBuildResult result = BuildNavMesh({Square(60)}, {}, With(0.3f, 0.1f));

@@ -1,4 +1,5 @@
 #include "PhysicsTestSupport.h"
+#include "tests/CaseNames.h"
 
 namespace engine::test {
 
@@ -123,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                       o->AddComponent<CapsuleCollider>()->height = 3.0f;
                   },
                   -1.5f, -0.5f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tests::ByName());
 
 TEST_F(Bodies, BadCapsuleAxisIsReportedOnce) {
     LogCapture log;

@@ -1,4 +1,5 @@
 #include "PhysicsTestSupport.h"
+#include "tests/CaseNames.h"
 
 namespace engine::test {
 
@@ -43,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Speeds, WallStopsMove,
                                            WallCase{"kinematicWalk", 0.05f, 120, 0, true},
                                            WallCase{"kinematicPastTheWall", 1.9f, 3, 0, true},
                                            WallCase{"kinematicLongMove", 6.0f, 1, 4, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tests::ByName());
 
 TEST_F(Move, ReachesTheTargetInOneStepAndTakesItsHeight) {
     GameObject* player = Mover("Player", {0.0f, 0.7f, 0.0f});

@@ -1,4 +1,5 @@
 #include "PhysicsTestSupport.h"
+#include "tests/CaseNames.h"
 
 namespace engine::test {
 
@@ -130,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                       o->GetComponent<Collider>()->SetEnabled(false);
                   },
                   true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tests::ByName());
 
 TEST_F(Triggers, DestroyedFromAHookLeavesAtOnceAndTheStepGoesOn) {
     // Two zones entered in the same step; whichever is told first destroys the player.

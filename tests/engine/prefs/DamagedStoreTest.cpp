@@ -7,6 +7,7 @@
 #include <random>
 
 #include "engine/core/Log.h"
+#include "tests/CaseNames.h"
 #include "tests/engine/prefs/PrefsFixture.h"
 
 namespace engine::test {
@@ -143,7 +144,7 @@ TEST_P(Damaged, IsReportedKeptAsideAndReplacedByAFreshStore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, Damaged, ::testing::ValuesIn(kDamageCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tests::ByName());
 
 using DamagedFile = Damaged;
 

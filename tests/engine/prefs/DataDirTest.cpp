@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/prefs/PlayerPrefs.h"
+#include "tests/CaseNames.h"
 
 namespace engine::test {
 namespace {
@@ -67,7 +68,7 @@ TEST_P(ResolveDataDir, FollowsThePrecedence) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Precedence, ResolveDataDir, ::testing::ValuesIn(kDirCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tests::ByName());
 
 // Without HOME the account's home folder is still found; the answer is never relative or empty.
 TEST_F(ResolveDataDir, WithoutHomeUsesTheAccountsHomeFolder) {

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "engine/core/Log.h"
+#include "tests/CaseNames.h"
 #include "tests/engine/prefs/PrefsFixture.h"
 
 namespace engine::test {
@@ -119,7 +120,7 @@ TEST_P(TypeRoundTrip, ReadsBackOnlyAsItsOwnTypeBeforeAndAfterReopen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, TypeRoundTrip, ::testing::ValuesIn(kTypeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tests::ByName());
 
 // Every change of type on one key: the last Set decides the type, and nothing of the old value remains.
 TEST_F(PrefsFixture, SetOfAnotherTypeReplacesTheKey) {

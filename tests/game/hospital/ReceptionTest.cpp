@@ -1,6 +1,7 @@
 // The reception: its gauge fills while the player (or the receptionist) is there, a patient stands at the
 // front slot and a bed is free; when full the front patient gets the first free bed and the desk pays.
 #include "game/hospital/UnlockReceptionAI.h"
+#include "tests/CaseNames.h"
 #include "tests/game/hospital/HospitalTestSupport.h"
 
 namespace game::test {
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReceptionSignTest,
                          ::testing::Values(SignCase{"NobodyAtTheFront", false, true, false, false},
                                            SignCase{"PatientAndBed", true, true, true, false},
                                            SignCase{"PatientNoBed", true, false, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tests::ByName());
 
 TEST_F(ReceptionTest, APatientStillWalkingToTheFrontSlotCannotBeAdmitted) {
     MakeBed("BedA", Vector3(6.0f, 0.0f, 4.0f));

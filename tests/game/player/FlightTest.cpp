@@ -1,6 +1,7 @@
 #include "engine/tween/Tween.h"
 #include "game/player/CustomLerp.h"
 #include "game/player/StackObject.h"
+#include "tests/CaseNames.h"
 #include "tests/game/player/GameTestSupport.h"
 
 namespace game::test {
@@ -37,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Times, BezierAt,
                                            LerpCase{"Half", 0.5f, kA * 0.25f + kB * 0.5f + kC * 0.25f,
                                                     (kA + kB * 3.0f + kC * 3.0f + kD) / 8.0f},
                                            LerpCase{"End", 1.0f, kC, kD}, LerpCase{"PastTheEnd", 2.0f, kC, kD}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tests::ByName());
 
 TEST(CustomLerp, MidPointIsLiftedByTheOffset) {
     ExpectNear(CustomLerp::GetMidPoint(Vector3(0.0f, 1.0f, 2.0f), Vector3(4.0f, 3.0f, -2.0f), 10.0f),

@@ -6,6 +6,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/physics/Collider.h"
 #include "game/player/PlayerTreatment.h"
+#include "tests/CaseNames.h"
 #include "tests/game/player/GameTestSupport.h"
 
 namespace game::test {
@@ -57,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewCase{"Diagonal", {60.0f, 45.0f, 0.0f}, {0.7071068f, 0.0f, 0.7071068f},
                                {0.7071068f, 0.0f, -0.7071068f}},
                       ViewCase{"StraightDown", {90.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tests::ByName());
 
 // Frames without a physics step (at 60 frames a second, one in six with 0.02 s steps) keep their share of
 // the walk, so full deflection covers _maxSpeed per second whatever the frame rate.

@@ -2,6 +2,7 @@
 
 #include "engine/host/Snapshot.h"
 #include "game/player/CustomLerp.h"
+#include "tests/CaseNames.h"
 #include "tests/game/player/GameTestSupport.h"
 
 namespace game::test {
@@ -42,7 +43,7 @@ TEST_P(PlayerMoneyAtCreation, ComesFromTheStoreOrIsZero) {
 INSTANTIATE_TEST_SUITE_P(Store, PlayerMoneyAtCreation,
                          ::testing::Values(StoredMoneyCase{"FreshInstall", std::nullopt, 0},
                                            StoredMoneyCase{"Stored", 250, 250}, StoredMoneyCase{"StoredZero", 0, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tests::ByName());
 
 struct DecreaseCase {
     const char* name;
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Amounts, PlayerMoneyDecrease,
                                            DecreaseCase{"Part", 30, 10, 20, 0},
                                            DecreaseCase{"NegativeAdds", 30, -10, 40, 0},
                                            DecreaseCase{"FromNothing", 0, 5, 0, 5}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tests::ByName());
 
 TEST_F(PlayerManagerTest, IncreaseStoresEveryChangeEvenOfZero) {
     PlayerManager* manager = MakePlayerManager(player);

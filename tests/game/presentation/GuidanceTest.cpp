@@ -6,6 +6,7 @@
 #include "game/presentation/IsNextObject.h"
 #include "game/presentation/LookAtCamera.h"
 #include "game/presentation/ObjectArrowControl.h"
+#include "tests/CaseNames.h"
 #include "tests/game/presentation/PresentationTestSupport.h"
 
 namespace game::test {
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"Diagonal", {0, 0, 0}, {1000, 1500, 0}, 56.30993f - 90.0f, 100.0f, 150.0f},
         EdgeCase{"FarDiagonalCapped", {0, 0, 0}, {3000, 4000, 0}, 53.13010f - 90.0f, 120.0f, 160.0f},
         EdgeCase{"OriginOffCentre", {200, -300, 0}, {1700, -300, 0}, -90.0f, 150.0f, 0.0f}),
-    [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
+    tests::ByName());
 
 TEST_F(GuidanceTest, OnScreenTheMarkerShowsAndTheArrowHides) {
     ObjectArrowControl* marker = MakeTarget("Bed", Vector3(100.0f, 100.0f, 0.0f), false);

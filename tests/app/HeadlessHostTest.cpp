@@ -10,6 +10,7 @@
 
 #include "engine/host/HeadlessHost.h"
 #include "engine/host/InputScript.h"
+#include "tests/CaseNames.h"
 
 namespace {
 
@@ -99,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeadlessErrors,
                                            BadRun{"--scene NoSuchScene", "scene 'NoSuchScene' not found"},
                                            BadRun{"--input /nonexistent/input.json", "cannot be read"},
                                            BadRun{"--input INPUT", "/events/0/frame: expected a frame number"},
-                                           BadRun{"--report timeline.csv", "--report needs --bot"}));
+                                           BadRun{"--report timeline.csv", "--report needs --bot"}),
+                         [](const auto& info) { return tests::CaseName(info.param.args); });
 
 TEST_F(HeadlessRun, BotReportIsATimelineInCsv) {
     const fs::path report = dir / "timeline.csv";

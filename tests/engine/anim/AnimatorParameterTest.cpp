@@ -1,4 +1,5 @@
 #include "AnimTestSupport.h"
+#include "tests/CaseNames.h"
 
 namespace engine::test {
 namespace {
@@ -25,6 +26,7 @@ TEST_F(AnimTest, ParametersStartAtTheirDefaultsAndKeepWhatIsSet) {
 }
 
 struct MisuseCase {
+    const char* name;
     std::function<void(Animator&)> call;
     const char* warning;
 };
@@ -46,20 +48,27 @@ TEST_P(ParameterMisuse, WarnsAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParameterMisuse,
     ::testing::Values(
-        MisuseCase{[](Animator& a) { a.SetFloat("speed", 1); }, "Parameter 'speed' does not exist."},
-        MisuseCase{[](Animator& a) { a.SetBool("Healthy", false); }, "Parameter 'Healthy' does not exist."},
-        MisuseCase{[](Animator& a) { a.SetTrigger("getOffBed"); }, "Parameter 'getOffBed' does not exist."},
-        MisuseCase{[](Animator& a) { a.ResetTrigger("x"); }, "Parameter 'x' does not exist."},
-        MisuseCase{[](Animator& a) { a.SetInteger("count", 1); }, "Parameter 'count' does not exist."},
-        MisuseCase{[](Animator& a) { EXPECT_EQ(a.GetFloat("nope"), 0.0f); }, "Parameter 'nope' does not exist."},
-        MisuseCase{[](Animator& a) { a.SetFloat("seat", 9); },
+        MisuseCase{"SetFloatOfNoParameter",
+                   [](Animator& a) { a.SetFloat("speed", 1); }, "Parameter 'speed' does not exist."},
+        MisuseCase{"SetBoolWithTheWrongCase",
+                   [](Animator& a) { a.SetBool("Healthy", false); }, "Parameter 'Healthy' does not exist."},
+        MisuseCase{"SetTriggerOfNoParameter",
+                   [](Animator& a) { a.SetTrigger("getOffBed"); }, "Parameter 'getOffBed' does not exist."},
+        MisuseCase{"ResetTriggerOfNoParameter",
+                   [](Animator& a) { a.ResetTrigger("x"); }, "Parameter 'x' does not exist."},
+        MisuseCase{"SetIntegerOfNoParameter",
+                   [](Animator& a) { a.SetInteger("count", 1); }, "Parameter 'count' does not exist."},
+        MisuseCase{"GetFloatOfNoParameter",
+                   [](Animator& a) { EXPECT_EQ(a.GetFloat("nope"), 0.0f); }, "Parameter 'nope' does not exist."},
+        MisuseCase{"SetFloatOnAnInt", [](Animator& a) { a.SetFloat("seat", 9); },
                    "Animator.SetFloat: parameter 'seat' is an int, not a float"},
-        MisuseCase{[](Animator& a) { a.SetBool("getOnBed", true); },
+        MisuseCase{"SetBoolOnATrigger", [](Animator& a) { a.SetBool("getOnBed", true); },
                    "Animator.SetBool: parameter 'getOnBed' is a trigger, not a bool"},
-        MisuseCase{[](Animator& a) { a.SetTrigger("healthy"); },
+        MisuseCase{"SetTriggerOnABool", [](Animator& a) { a.SetTrigger("healthy"); },
                    "Animator.SetTrigger: parameter 'healthy' is a bool, not a trigger"},
-        MisuseCase{[](Animator& a) { a.SetInteger("moving", 2); },
-                   "Animator.SetInteger: parameter 'moving' is a float, not an int"}));
+        MisuseCase{"SetIntegerOnAFloat", [](Animator& a) { a.SetInteger("moving", 2); },
+                   "Animator.SetInteger: parameter 'moving' is a float, not an int"}),
+    tests::ByName());
 
 TEST_F(AnimTest, AnAnimatorWithoutAControllerWarnsAndAnswersNothing) {
     GameObject* object = GameObject::Create("Bare");

@@ -3,6 +3,7 @@
 #include "AnimTestSupport.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/Time.h"
+#include "tests/CaseNames.h"
 
 namespace engine::test {
 namespace {
@@ -64,7 +65,11 @@ TEST_P(ThreeQuarterTime, AStateReachesThreeQuartersAfterThreeQuartersOfItsLength
 INSTANTIATE_TEST_SUITE_P(Cases, ThreeQuarterTime,
                          ::testing::Values(ThreeQuarterCase{2.0f, 1.0f / 64}, ThreeQuarterCase{1.2f, 1.0f / 32},
                                            ThreeQuarterCase{0.8f, 1.0f / 60}, ThreeQuarterCase{1.5f, 0.02f},
-                                           ThreeQuarterCase{0.5f, 0.1f}));
+                                           ThreeQuarterCase{0.5f, 0.1f}),
+                         [](const auto& info) {  // "1_dot_2s_at_32fps"
+                             return tests::Spelled(info.param.length) + "s_at_" +
+                                    std::to_string(std::lround(1.0f / info.param.dt)) + "fps";
+                         });
 
 TEST_F(AnimTest, NormalizedTimeKeepsGrowingPastOneForLoopingAndNonLoopingStates) {
     for (bool loop : {false, true}) {

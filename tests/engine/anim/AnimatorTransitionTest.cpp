@@ -1,4 +1,5 @@
 #include "AnimTestSupport.h"
+#include "tests/CaseNames.h"
 
 namespace engine::test {
 namespace {
@@ -84,7 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ConditionCase{"int", "greater", "1", 2, true}, ConditionCase{"int", "greater", "1", 1, false},
                       ConditionCase{"int", "less", "1", 0, true}, ConditionCase{"int", "less", "1", 1, false},
                       ConditionCase{"bool", "if", "", 1, true}, ConditionCase{"bool", "if", "", 0, false},
-                      ConditionCase{"bool", "ifNot", "", 0, true}, ConditionCase{"bool", "ifNot", "", 1, false}));
+                      ConditionCase{"bool", "ifNot", "", 0, true}, ConditionCase{"bool", "ifNot", "", 1, false}),
+    [](const auto& info) {  // "float_greater_0_dot_5_at_0_dot_6"
+        const ConditionCase& c = info.param;
+        const std::string threshold = *c.threshold ? "_" + tests::Spelled(c.threshold) : "";
+        return tests::CaseName(std::string(c.type) + " " + c.mode) + threshold + "_at_" + tests::Spelled(c.value);
+    });
 
 TEST_F(AnimTest, EveryConditionOfATransitionMustHold) {
     Animator* animator =

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/Attenuation.h"
+#include "tests/CaseNames.h"
 #include "tests/engine/audio/AudioTestSupport.h"
 
 namespace engine::test {
@@ -20,6 +21,14 @@ TEST_P(Rolloff, FollowsTheModesCurve) {
 }
 
 using M = AudioRolloffMode;
+
+// "Linear_7_from_2_to_12": the mode, the distance and the range.
+std::string RolloffName(const ::testing::TestParamInfo<RolloffCase>& info) {
+    const RolloffCase& c = info.param;
+    const char* mode = c.mode == M::Logarithmic ? "Logarithmic" : c.mode == M::Linear ? "Linear" : "Custom";
+    return std::string(mode) + "_" + tests::Spelled(c.distance) + "_from_" + tests::Spelled(c.minDistance) + "_to_" +
+           tests::Spelled(c.maxDistance);
+}
 INSTANTIATE_TEST_SUITE_P(Table, Rolloff,
                          ::testing::Values(RolloffCase{M::Logarithmic, 0.5f, 1, 500, 1.0f},
                                            RolloffCase{M::Logarithmic, 10, 1, 500, 0.1f},
@@ -30,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Rolloff,
                                            RolloffCase{M::Linear, 12, 2, 12, 0.0f},
                                            RolloffCase{M::Linear, 30, 2, 12, 0.0f},
                                            RolloffCase{M::Linear, 5, 5, 5, 1.0f},
-                                           RolloffCase{M::Custom, 4, 1, 500, 0.25f}));
+                                           RolloffCase{M::Custom, 4, 1, 500, 0.25f}),
+                         RolloffName);
 
 TEST(SpatialBlend, MixesBetweenTwoDAndThreeD) {
     EXPECT_FLOAT_EQ(SpatialGain(0.0f, M::Logarithmic, 10, 1, 500), 1.0f);

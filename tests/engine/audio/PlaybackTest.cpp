@@ -8,6 +8,7 @@
 #include "engine/audio/Wav.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "tests/CaseNames.h"
 #include "tests/engine/audio/AudioTestSupport.h"
 
 namespace engine::test {
@@ -193,7 +194,8 @@ TEST_P(PitchChangesSpeed, TheClipEndsAfterItsLengthOverPitch) {
 
 INSTANTIATE_TEST_SUITE_P(Table, PitchChangesSpeed,
                          ::testing::Values(PitchCase{1.0f, 4}, PitchCase{2.0f, 2}, PitchCase{0.5f, 8},
-                                           PitchCase{4.0f, 2} /* limited to 3 */));
+                                           PitchCase{4.0f, 2} /* limited to 3 */),
+                         [](const auto& info) { return "pitch_" + tests::Spelled(info.param.pitch); });
 
 TEST_F(Playback, PitchZeroOrBelowHoldsTheSoundStill) {
     AudioSource* source = MakeSource(MakeClip(1.0f));

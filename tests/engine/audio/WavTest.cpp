@@ -12,6 +12,7 @@
 #include "engine/audio/Register.h"
 #include "engine/audio/Wav.h"
 #include "engine/core/Log.h"
+#include "tests/CaseNames.h"
 
 namespace engine::test {
 namespace {
@@ -150,7 +151,7 @@ TEST_F(Wav, OtherSampleFormatsAreRead) {
 }
 
 struct BadWav {
-    const char* what;
+    const char* name;
     Bytes bytes;
     const char* fragment;
 };
@@ -191,12 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadWav{"six channels", Riff({{"fmt ", Fmt(1, 6, 8000, 16)}, {"data", kData}}), "unsupported channel count 6"},
         BadWav{"no sample rate", Riff({{"fmt ", Fmt(1, 1, 0, 16)}, {"data", kData}}), "sample rate 0 Hz"},
         BadWav{"wrong block align", Riff({{"fmt ", Fmt(1, 2, 8000, 16, 3)}, {"data", kData}}), "block align 3"}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    });
+    tests::ByName());
 
 TEST_F(Wav, ResourcesLoadLogsTheErrorAndAnswersNull) {
     WriteBytes("Sounds/bad.wav", {'R', 'I', 'F', 'F'});

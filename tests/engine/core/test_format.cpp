@@ -10,6 +10,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
+#include "tests/CaseNames.h"
 
 using engine::Format;
 using engine::FormatInt;
@@ -24,6 +25,12 @@ struct DoubleCase {
 };
 
 void PrintTo(const DoubleCase& c, std::ostream* os) { *os << c.value << " \"" << c.format << "\""; }
+
+// "minus_1_dot_5_as_00_dot_00": the value and the format, for number and integer cases alike.
+template <class Case>
+std::string ValueAndFormat(const testing::TestParamInfo<Case>& info) {
+    return tests::Spelled(info.param.value) + "_as_" + tests::Spelled(info.param.format);
+}
 
 class DoubleFormat : public testing::TestWithParam<DoubleCase> {};
 
@@ -54,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DoubleCase{5.0, "0;(0);zero", "5"}, DoubleCase{0.001, "0.0;-0.0;nil", "nil"},
                     // A negative value that rounds to zero loses its sign; it never prints a lone "-".
                     DoubleCase{-0.001, "0.00", "0.00"}, DoubleCase{-0.0, "0.0", "0.0"}, DoubleCase{-0.001, "#.##", ""},
-                    DoubleCase{-0.5, "0.0", "-0.5"}));
+                    DoubleCase{-0.5, "0.0", "-0.5"}),
+    ValueAndFormat<DoubleCase>);
 
 INSTANTIATE_TEST_SUITE_P(
     Standard, DoubleFormat,
@@ -73,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DoubleCase{-12.5, "", "-12.5"}, DoubleCase{1.5e-7, "g", "1.5e-07"},
                     DoubleCase{std::numeric_limits<double>::quiet_NaN(), "0.00", "NaN"},
                     DoubleCase{std::numeric_limits<double>::infinity(), "", "Infinity"},
-                    DoubleCase{-std::numeric_limits<double>::infinity(), "N2", "-Infinity"}));
+                    DoubleCase{-std::numeric_limits<double>::infinity(), "N2", "-Infinity"}),
+    ValueAndFormat<DoubleCase>);
 
 TEST(FormatNumber, HugeValueGetsEveryIntegerDigit) {
     EXPECT_EQ(FormatNumber(1e20, "0"), "100000000000000000000");
@@ -120,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                     IntCase{1000, "G", "1000"}, IntCase{12345, "G2", "1.2E+04"}, IntCase{255, "X", "FF"},
                     IntCase{255, "x4", "00ff"}, IntCase{-1, "X", "FFFFFFFFFFFFFFFF"},
                     IntCase{LLONG_MIN, "D", "-9223372036854775808"},
-                    IntCase{LLONG_MIN, "#,##0", "-9,223,372,036,854,775,808"}));
+                    IntCase{LLONG_MIN, "#,##0", "-9,223,372,036,854,775,808"}),
+    ValueAndFormat<IntCase>);
 
 TEST(FormatNumber, IntegralOverloadsKeepTheirKind) {
     EXPECT_EQ(FormatNumber(5, "00"), "05");
@@ -140,6 +150,7 @@ TEST(FormatNumber, InapplicableFormatsThrowNamingTheFormat) {
 }
 
 struct CompositeCase {
+    const char* name;
     const char* pattern;
     std::vector<engine::FormatArg> args;
     const char* expected;
@@ -157,21 +168,34 @@ TEST_P(CompositeFormat, FillsItems) {
 INSTANTIATE_TEST_SUITE_P(
     All, CompositeFormat,
     testing::Values(
-        CompositeCase{"{0:0.00}", {3.14159}, "3.14"}, CompositeCase{"{0:00}", {5}, "05"},
-        CompositeCase{"{0:D3}", {7}, "007"}, CompositeCase{"{0:#,###.##}", {1234567.891}, "1,234,567.89"},
-        CompositeCase{"{0:#,###.##}", {0.0}, ""}, CompositeCase{"{0:0}", {2.5}, "3"},
-        CompositeCase{"{0}_{1}", {"a", "b"}, "a_b"}, CompositeCase{"{0}_{1}", {"level", 3}, "level_3"},
-        CompositeCase{"Day{0:00}", {1}, "Day01"}, CompositeCase{"Theme{0:00}-Step{1:00}", {2, 5}, "Theme02-Step05"},
-        CompositeCase{"{0}:{1}:{2}", {"Tutorial", "Level01", "Start"}, "Tutorial:Level01:Start"},
-        CompositeCase{"{0} FPS", {59.5f}, "59.5 FPS"}, CompositeCase{"{0}", {-3}, "-3"},
-        CompositeCase{"{0}", {0}, "0"}, CompositeCase{"{0:0.00}", {-2.345}, "-2.35"},
-        CompositeCase{"{0,5}|", {42}, "   42|"}, CompositeCase{"{0,-5}|", {42}, "42   |"},
-        CompositeCase{"{0, 4 :0.0}", {1.25}, " 1.3"}, CompositeCase{"{0,2}", {"long"}, "long"},
-        CompositeCase{"{0,3}", {"가"}, "  가"}, CompositeCase{"{{{0}}}", {7}, "{7}"},
-        CompositeCase{"{1}{0}{1}", {"a", "b"}, "bab"}, CompositeCase{"{0}, {1}", {12, true}, "12, True"},
-        CompositeCase{"{0:0.00}", {"text"}, "text"}, CompositeCase{"no items", {}, "no items"},
-        CompositeCase{"{0} : {1} greater than {2}({3}/{4})", {"Resize", "capacity", "Limit", 12, 10},
-                      "Resize : capacity greater than Limit(12/10)"}));
+        CompositeCase{"FixedTwoDecimals", "{0:0.00}", {3.14159}, "3.14"},
+        CompositeCase{"LeadingZero", "{0:00}", {5}, "05"},
+        CompositeCase{"StandardD3", "{0:D3}", {7}, "007"},
+        CompositeCase{"GroupedThousands", "{0:#,###.##}", {1234567.891}, "1,234,567.89"},
+        CompositeCase{"GroupedZeroIsEmpty", "{0:#,###.##}", {0.0}, ""},
+        CompositeCase{"HalfRoundsUp", "{0:0}", {2.5}, "3"},
+        CompositeCase{"TwoTexts", "{0}_{1}", {"a", "b"}, "a_b"},
+        CompositeCase{"TextAndInt", "{0}_{1}", {"level", 3}, "level_3"},
+        CompositeCase{"TextAroundAnItem", "Day{0:00}", {1}, "Day01"},
+        CompositeCase{"TwoFormattedItems", "Theme{0:00}-Step{1:00}", {2, 5}, "Theme02-Step05"},
+        CompositeCase{"ThreeItems", "{0}:{1}:{2}", {"Tutorial", "Level01", "Start"}, "Tutorial:Level01:Start"},
+        CompositeCase{"Float", "{0} FPS", {59.5f}, "59.5 FPS"},
+        CompositeCase{"NegativeInt", "{0}", {-3}, "-3"},
+        CompositeCase{"Zero", "{0}", {0}, "0"},
+        CompositeCase{"NegativeRoundsAwayFromZero", "{0:0.00}", {-2.345}, "-2.35"},
+        CompositeCase{"RightAligned", "{0,5}|", {42}, "   42|"},
+        CompositeCase{"LeftAligned", "{0,-5}|", {42}, "42   |"},
+        CompositeCase{"AlignmentAndFormatWithSpaces", "{0, 4 :0.0}", {1.25}, " 1.3"},
+        CompositeCase{"TooLongForTheAlignment", "{0,2}", {"long"}, "long"},
+        CompositeCase{"AlignsNonAscii", "{0,3}", {"가"}, "  가"},
+        CompositeCase{"EscapedBraces", "{{{0}}}", {7}, "{7}"},
+        CompositeCase{"ItemsOutOfOrderAndRepeated", "{1}{0}{1}", {"a", "b"}, "bab"},
+        CompositeCase{"Bool", "{0}, {1}", {12, true}, "12, True"},
+        CompositeCase{"FormatIgnoredForText", "{0:0.00}", {"text"}, "text"},
+        CompositeCase{"NoItems", "no items", {}, "no items"},
+        CompositeCase{"FiveItems", "{0} : {1} greater than {2}({3}/{4})", {"Resize", "capacity", "Limit", 12, 10},
+                      "Resize : capacity greater than Limit(12/10)"}),
+    tests::ByName());
 
 TEST(Format, VariadicFormUsesTheSameRules) {
     EXPECT_EQ(Format("[{0}] Nested event dispatching {1} --> delaying: {2}", "KEvent", 42, 0),

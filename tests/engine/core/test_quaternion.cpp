@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/Quaternion.h"
+#include "tests/CaseNames.h"
 
 using engine::Quaternion;
 using engine::Vector3;
@@ -65,7 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
                     // Pitch past 90 reads back as the equivalent angles with pitch in range.
                     EulerCase{Vector3(120, 0, 0), Vector3(60, 180, 180)},
                     // Straight down: roll folds into yaw.
-                    EulerCase{Vector3(90, 30, 0), Vector3(90, 30, 0)}, EulerCase{Vector3(90, 0, 30), Vector3(90, 330, 0)}));
+                    EulerCase{Vector3(90, 30, 0), Vector3(90, 30, 0)}, EulerCase{Vector3(90, 0, 30), Vector3(90, 330, 0)}),
+    [](const auto& info) {  // the angles in, "0_minus_90_0"
+        const Vector3& a = info.param.angles;
+        return tests::Spelled(a.x) + "_" + tests::Spelled(a.y) + "_" + tests::Spelled(a.z);
+    });
 
 TEST(Quaternion, LookRotationPointsForwardAndKeepsUpright) {
     struct Case {

@@ -6,6 +6,7 @@
 #include "engine/assets/SceneFile.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/SceneManager.h"
+#include "tests/CaseNames.h"
 
 namespace engine::test {
 
@@ -98,6 +99,7 @@ TEST_F(SceneFiles, LoadsObjectsComponentsFieldsAndReferences) {
 }
 
 struct BadFileCase {
+    const char* name;
     const char* text;
     const char* fragment;
 };
@@ -113,20 +115,28 @@ TEST_P(SceneFileErrors, NameTheFileAndThePathOfTheBadValue) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SceneFileErrors,
     ::testing::Values(
-        BadFileCase{R"({"objects": [ {"name": "A", )", "not valid JSON"},
-        BadFileCase{R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+        BadFileCase{"TruncatedJson", R"({"objects": [ {"name": "A", )", "not valid JSON"},
+        BadFileCase{"UnknownComponentType", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
                     "/objects/0/components/0/type: unknown component type 'Nope'"},
-        BadFileCase{R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"label": 5}}]}]})",
+        BadFileCase{"NumberForAString",
+                    R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"label": 5}}]}]})",
                     "/objects/0/components/0/fields/label: expected a string, found an integer"},
-        BadFileCase{R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"numbers": [1, "x"]}}]}]})",
+        BadFileCase{"TextInAListOfIntegers",
+                    R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"numbers": [1, "x"]}}]}]})",
                     "/objects/0/components/0/fields/numbers/1: expected an integer"},
-        BadFileCase{R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"lable": "x"}}]}]})",
+        BadFileCase{"MisspelledField",
+                    R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"lable": "x"}}]}]})",
                     "/objects/0/components/0/fields/lable: unknown field"},
-        BadFileCase{R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"other": "ghost"}}]}]})",
+        BadFileCase{"ReferenceToNoObject",
+                    R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"other": "ghost"}}]}]})",
                     "no object with id or path 'ghost'"},
-        BadFileCase{R"({"objects": [{"name": "A", "layer": "Nowhere"}]})", "/objects/0/layer: no layer is named 'Nowhere'"},
-        BadFileCase{R"({"objects": [{"name": "A", "position": [1, 2]}]})", "/objects/0/position: expected an array of 3 numbers"},
-        BadFileCase{R"({"objects": [{"name": "A", "children": [{"id": "x"}]}]})", "/objects/0/children/0: an object needs a \"name\""}));
+        BadFileCase{"UnknownLayer",
+                    R"({"objects": [{"name": "A", "layer": "Nowhere"}]})", "/objects/0/layer: no layer is named 'Nowhere'"},
+        BadFileCase{"PositionOfTwoNumbers",
+                    R"({"objects": [{"name": "A", "position": [1, 2]}]})", "/objects/0/position: expected an array of 3 numbers"},
+        BadFileCase{"ChildWithoutAName",
+                    R"({"objects": [{"name": "A", "children": [{"id": "x"}]}]})", "/objects/0/children/0: an object needs a \"name\""}),
+    tests::ByName());
 
 TEST_F(SceneFiles, ABadFileLeavesTheOpenSceneAsItWas) {
     Write("Good.json", R"({"objects": [{"name": "Kept"}]})");

@@ -1,6 +1,7 @@
 // The walk-in line: arrivals, queue slots, moving up, the arrival chain, the first patient's shot and
 // the debug keys.
 #include "game/presentation/CameraManager.h"
+#include "tests/CaseNames.h"
 #include "tests/game/hospital/HospitalTestSupport.h"
 
 namespace game::test {
@@ -206,6 +207,7 @@ TEST_F(PatientLineTest, TheFirstPatientIsShownOncePerInstallation) {
 }
 
 struct DebugKeyCase {
+    const char* name;
     engine::KeyCode key;
     const char* pool;  // empty: either walk-in pool
 };
@@ -228,9 +230,12 @@ TEST_P(PatientDebugKeyTest, ADigitKeySummonsOnePatientAtTheSpawnPoint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, PatientDebugKeyTest,
-                         ::testing::Values(DebugKeyCase{engine::KeyCode::Alpha0, ""},
-                                           DebugKeyCase{engine::KeyCode::Alpha1, PoolID::Patient_Stomachache},
-                                           DebugKeyCase{engine::KeyCode::Alpha2, PoolID::Patient_Headache}));
+                         ::testing::Values(DebugKeyCase{"ZeroAnyWalkIn", engine::KeyCode::Alpha0, ""},
+                                           DebugKeyCase{"OneStomachache",
+                                                        engine::KeyCode::Alpha1, PoolID::Patient_Stomachache},
+                                           DebugKeyCase{"TwoHeadache",
+                                                        engine::KeyCode::Alpha2, PoolID::Patient_Headache}),
+                         tests::ByName());
 
 TEST_F(PatientLineTest, DebugKeysDoNothingOnAFullLine) {
     MakePatientManager(1, {{"_isManual", true}});

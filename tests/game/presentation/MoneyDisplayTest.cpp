@@ -4,6 +4,7 @@
 
 #include "engine/ui/Graphic.h"
 #include "game/presentation/UIManager.h"
+#include "tests/CaseNames.h"
 #include "tests/game/presentation/PresentationTestSupport.h"
 
 namespace game::test {
@@ -30,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, MoneyStringTest,
                                            MoneyCase{999999900, "1000.00M"},
                                            // As a float this rounds up to a billion: nothing shows.
                                            MoneyCase{999999999, ""}, MoneyCase{1000000000, ""},
-                                           MoneyCase{INT_MAX, ""}));
+                                           MoneyCase{INT_MAX, ""}),
+                         [](const auto& info) { return "money_" + tests::Spelled(info.param.money); });
 
 TEST_F(PresentationTest, TheHudShowsTheMoneyEveryFrame) {
     auto* text = engine::GameObject::Create("MoneyText")->AddComponent<engine::Text>();

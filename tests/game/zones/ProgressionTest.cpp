@@ -5,6 +5,7 @@
 #include "game/zones/DisableAfterExpansion.h"
 #include "game/zones/MoneyStackBegin.h"
 #include "game/zones/UnlockTest.h"
+#include "tests/CaseNames.h"
 #include "tests/game/zones/ZoneTestSupport.h"
 
 namespace game::test {
@@ -26,7 +27,8 @@ TEST_P(ProgressionLevel, FollowsTheThresholds) {
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, ProgressionLevel,
                          ::testing::Values(LevelCase{-5, -1}, LevelCase{-1, -1}, LevelCase{0, 0}, LevelCase{19, 0},
-                                           LevelCase{20, 1}, LevelCase{49, 1}, LevelCase{50, 2}, LevelCase{500, 2}));
+                                           LevelCase{20, 1}, LevelCase{49, 1}, LevelCase{50, 2}, LevelCase{500, 2}),
+                         [](const auto& info) { return "progression_" + tests::Spelled(info.param.progression); });
 
 class ProgressionTest : public ZoneTest {
 protected:
@@ -66,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AddCase{"NineteenPlusOne", 19, 1, 20, {1}}, AddCase{"FortyNinePlusOne", 49, 1, 50, {2}},
                       AddCase{"FreshToFiftyFive", std::nullopt, 56, 55, {0, 1, 2}},
                       AddCase{"WithinALevel", 5, 3, 8, {}}, AddCase{"FreshToMinusOne", std::nullopt, 0, -1, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tests::ByName());
 
 TEST_F(ProgressionTest, AFreshGameStartsAtMinusOneWithNothingOpen) {
     ProgressionManager* progression = Start(std::nullopt);

@@ -1,3 +1,4 @@
+#include "tests/CaseNames.h"
 #include "tests/game/zones/ZoneTestSupport.h"
 
 namespace game::test {
@@ -110,7 +111,8 @@ TEST_P(UnlockMoneyText, AbbreviatesThousands) {
 INSTANTIATE_TEST_SUITE_P(Amounts, UnlockMoneyText,
                          ::testing::Values(TextCase{0, "0"}, TextCase{999, "999"}, TextCase{1000, "1.00K"},
                                            TextCase{1500, "1.50K"}, TextCase{12345, "12.35K"},
-                                           TextCase{999999, "1000.00K"}));
+                                           TextCase{999999, "1000.00K"}),
+                         [](const auto& info) { return "left_" + tests::Spelled(info.param.neededLeft); });
 
 TEST_F(UnlockZoneTest, TheCanvasShowsTheNeededMoneyAndThePaidTime) {
     Scene(100000, 2000, 4.0f);
@@ -192,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadZoneCase{"NoPrice", 0, 2.0f, "_totalNeeded must be a positive price", 1000, 0.05f},
                       BadZoneCase{"NegativePrice", -50, 2.0f, "_totalNeeded must be a positive price", 1000, 0.05f},
                       BadZoneCase{"NoPayingTime", 100, 0.0f, "_timeNeeded must be a positive number", 900, 1.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tests::ByName());
 
 TEST_F(UnlockZoneTest, WithoutMoneyNothingIsPaid) {
     UnlockZone* zone = Scene(0, 100, 2.0f);

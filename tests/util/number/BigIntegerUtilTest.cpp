@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "tests/CaseNames.h"
 #include "util/number/BigIntegerUtil.h"
 
 namespace {
@@ -36,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UnitCase{Big(("789" + std::string(159, '0')).c_str()), "789BA"},
                       UnitCase{Big(("1" + std::string(2106, '0')).c_str()), "1.00ZZ"},   // 702 groups
                       UnitCase{Big(("1" + std::string(2109, '0')).c_str()), "1.00AAA"},  // 703 groups
-                      UnitCase{-1234, "-1.2A"}));  // the sign takes a digit position
+                      UnitCase{-1234, "-1.2A"}),  // the sign takes a digit position
+    [](const auto& info) { return "as_" + tests::Spelled(info.param.text); });
 
 struct ParseCase {
     std::string text;
@@ -59,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseUnitStringTest,
                                            ParseCase{".123A", 123},
                                            ParseCase{"1.00AA", Big(("1" + std::string(81, '0')).c_str())},
                                            // Decimals without a unit are cut, as the notation cuts.
-                                           ParseCase{"1.5", 1}, ParseCase{".5", 0}));
+                                           ParseCase{"1.5", 1}, ParseCase{".5", 0}),
+                         [](const auto& info) { return "from_" + tests::Spelled(info.param.text); });
 
 TEST(ParseUnitStringFailureTest, TextsOutsideTheNotationAreWarnedAboutAndGiveZero) {
     for (const std::string text : {"1234", "A1", "12,3A", "-5A", "1 A", "1e5"}) {

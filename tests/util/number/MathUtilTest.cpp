@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "tests/CaseNames.h"
 #include "util/number/MathUtil.h"
 
 namespace {
@@ -50,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         LerpCase{"NaN keeps a", MathUtil::Lerp(5, 9, std::nan("")), 5},
         LerpCase{"long", MathUtil::Lerp(std::int64_t{0}, std::int64_t{1} << 40, 0.5), std::int64_t{1} << 39},
         LerpCase{"long at the top", MathUtil::Lerp(std::int64_t{0}, std::numeric_limits<std::int64_t>::max(), 1.0f),
-                 std::numeric_limits<std::int64_t>::max()}));
+                 std::numeric_limits<std::int64_t>::max()}),
+    tests::ByName());
 
 TEST(MathUtilTest, DoubleLerpRepeatAndPingPong) {
     EXPECT_DOUBLE_EQ(MathUtil::Lerp(1.0, 3.0, 0.25), 1.5);

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/loop/Runtime.h"
 #include "engine/scene/GameObject.h"
+#include "tests/CaseNames.h"
 #include "util/number/StringExtensions.h"
 
 namespace {
@@ -20,6 +21,9 @@ struct TextCase {
     std::string input;
     std::string expected;
 };
+
+// Cases named by their input.
+std::string InputName(const ::testing::TestParamInfo<TextCase>& info) { return tests::Spelled(info.param.input); }
 
 // ---- digests and Base64 ----
 
@@ -39,7 +43,8 @@ TEST_P(Base64Test, EncodesTheUtf16LittleEndianBytesAndDecodesBack) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Base64Test,
                          ::testing::Values(TextCase{"", ""}, TextCase{"A", "QQA="}, TextCase{"안녕", "SMVVsQ=="},
-                                           TextCase{"a\U0001F600", "YQA92ADe"}));
+                                           TextCase{"a\U0001F600", "YQA92ADe"}),
+                         InputName);
 
 TEST(StringExtensionsTest, DecodingRefusesWhatIsNotBase64) {
     for (const char* bad : {"QQA", "QQ!=", "Q=QA", "QQA===", "===="}) {
@@ -59,7 +64,8 @@ TEST_P(Utf8EscapeTest, EscapesEveryUnitOutsidePrintableAscii) {
 INSTANTIATE_TEST_SUITE_P(Table, Utf8EscapeTest,
                          ::testing::Values(TextCase{"plain ~text!", "plain ~text!"}, TextCase{"é가", "\\u00e9\\uac00"},
                                            TextCase{"a\nb\x7f", "a\\u000ab\\u007f"},
-                                           TextCase{"\U0001F600", "\\ud83d\\ude00"}));
+                                           TextCase{"\U0001F600", "\\ud83d\\ude00"}),
+                         InputName);
 
 class ClassStringTest : public ::testing::TestWithParam<TextCase> {};
 TEST_P(ClassStringTest, TurnsSnakeCaseIntoPascalCase) {
@@ -68,7 +74,8 @@ TEST_P(ClassStringTest, TurnsSnakeCaseIntoPascalCase) {
 INSTANTIATE_TEST_SUITE_P(Table, ClassStringTest,
                          ::testing::Values(TextCase{"move_speed", "MoveSpeed"}, TextCase{"", ""}, TextCase{"hp", "Hp"},
                                            TextCase{"_a__b_", "AB"}, TextCase{"x_1_y", "X1Y"},
-                                           TextCase{"already_Pascal", "AlreadyPascal"}, TextCase{"가_나", "가나"}));
+                                           TextCase{"already_Pascal", "AlreadyPascal"}, TextCase{"가_나", "가나"}),
+                         InputName);
 
 TEST(StringExtensionsTest, ShortCountsUtf16Units) {
     EXPECT_EQ(StringExtensions::Short("elephant"), "elephan...");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "tests/CaseNames.h"
 #include "util/pool/PoolBase.h"
 
 namespace {
@@ -133,7 +134,10 @@ INSTANTIATE_TEST_SUITE_P(Table, OptimalCapacityTest,
                                            OptimalCase{4, 4}, OptimalCase{5, 8}, OptimalCase{8, 8}, OptimalCase{9, 16},
                                            OptimalCase{1000, 1024}, OptimalCase{1073741824, 1073741824},
                                            OptimalCase{1073741825, 2147483591}, OptimalCase{2147483591, 2147483591},
-                                           OptimalCase{2147483647, 2147483591}));
+                                           OptimalCase{2147483647, 2147483591}),
+                         [](const auto& info) {
+                             return tests::Spelled(info.param.count) + "_to_" + tests::Spelled(info.param.expected);
+                         });
 
 // ---- construction ----
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "tests/CaseNames.h"
 #include "util/quadtree/PointTree.h"
 
 namespace {
@@ -64,6 +65,7 @@ TEST_F(PointTreeTest, AddingOutsideTheAreaIsReportedAndDropped) {
 }
 
 struct Query {
+    const char* name;
     Vector2 pos;
     bool found;
     std::string expected;
@@ -84,13 +86,14 @@ TEST_P(PointTreeQueryTest, AnswersTheNearestItemOfTheQuerysOwnLeaf) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PointTreeQueryTest,
-    ::testing::Values(Query{Vector2(0.1f, 0.1f), true, "A"},     // in A's leaf, although B is much nearer
-                      Query{Vector2(-0.5f, -0.5f), true, "B"},   // B's leaf
-                      Query{Vector2(3, -3), false, ""},          // an empty leaf beside full ones
-                      Query{Vector2(-3.5f, 3.5f), true, "C"},    // nearest of two in one leaf
-                      Query{Vector2(-2.2f, 2.2f), true, "D"},
-                      Query{Vector2(-2.75f, 2.75f), true, "C"},  // a tie keeps the one stored first
-                      Query{Vector2(9, 9), false, ""}));         // outside the area
+    ::testing::Values(Query{"OwnLeafOverANearerOne", Vector2(0.1f, 0.1f), true, "A"},  // B is much nearer
+                      Query{"OnlyOneInTheLeaf", Vector2(-0.5f, -0.5f), true, "B"},
+                      Query{"EmptyLeafBesideFullOnes", Vector2(3, -3), false, ""},
+                      Query{"NearestOfTwoInALeaf", Vector2(-3.5f, 3.5f), true, "C"},
+                      Query{"NearestOfTwoFromTheOtherSide", Vector2(-2.2f, 2.2f), true, "D"},
+                      Query{"TieKeepsTheOneStoredFirst", Vector2(-2.75f, 2.75f), true, "C"},
+                      Query{"OutsideTheArea", Vector2(9, 9), false, ""}),
+    tests::ByName());
 
 TEST(PointTreeDepthOneTest, OneLeafHoldsEverythingAndScansAll) {
     PointTree<int> tree(Vector2(0, 0), Vector2(2, 2), 1);

@@ -6,6 +6,7 @@
 
 #include "engine/core/AnimationCurve.h"
 #include "engine/scene/FieldsJson.h"
+#include "tests/CaseNames.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         CurveCase{"three keys, second segment",
                   AnimationCurve({Keyframe(0, 0, 0, 1), Keyframe(1, 1, 1, -1), Keyframe(2, 0, -1, 0)}), 1.5f, 0.5f},
         CurveCase{"step tangent holds", AnimationCurve({Keyframe(0, 1, 0, kStep), Keyframe(1, 2)}), 0.9f, 1.0f},
-        CurveCase{"not a number", AnimationCurve::Linear(0, 3, 1, 5), std::numeric_limits<float>::quiet_NaN(), 3.0f}));
+        CurveCase{"not a number", AnimationCurve::Linear(0, 3, 1, 5), std::numeric_limits<float>::quiet_NaN(), 3.0f}),
+    tests::ByName());
 
 TEST(AnimationCurveTest, KeysStayInTimeOrderAndTimesAreUnique) {
     AnimationCurve curve;

@@ -9,6 +9,7 @@
 #include "engine/loop/FrameLoop.h"
 #include "engine/loop/Runtime.h"
 #include "engine/scene/GameObject.h"
+#include "tests/CaseNames.h"
 #include "util/wait/RoutineUtil.h"
 
 namespace {
@@ -83,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TimedCase{"unscaled, no condition",
                                 [](double s) { return RoutineUtil::WaitForSecondsUnscaledAndWhile(s, nullptr); }},
                       TimedCase{"real, no condition",
-                                [](double s) { return RoutineUtil::WaitForSecondsRealtimeAndUntil(s, nullptr); }}));
+                                [](double s) { return RoutineUtil::WaitForSecondsRealtimeAndUntil(s, nullptr); }}),
+    tests::ByName());
 
 TEST_F(RoutineUtilTest, AStoppedClockHoldsOnlyTheScaledWait) {
     Time::timeScale = 0.0f;

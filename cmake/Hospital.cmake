@@ -26,7 +26,9 @@ function(hospital_test target)
   if(ARG_LOCK)
     set(lock_property RESOURCE_LOCK ${ARG_LOCK})
   endif()
+  # NO_PRETTY_VALUES: a case is listed by its generated name alone, without its parameter's printout.
   gtest_discover_tests(${target} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${target}:"
+                       NO_PRETTY_VALUES
                        PROPERTIES ENVIRONMENT "HOSPITAL_ASSETS=${PROJECT_SOURCE_DIR}/assets" ${lock_property})
 endfunction()
 

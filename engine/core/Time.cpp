@@ -16,6 +16,7 @@ int Time::targetFrameRate = -1;
 bool Time::inFixedTimeStep = false;
 double Time::timeAsDouble = 0.0;
 double Time::unscaledTimeAsDouble = 0.0;
+double Time::realtimeSinceStartupAsDouble = 0.0;
 
 void Time::Reset() {
     deltaTime = unscaledDeltaTime = time = unscaledTime = realtimeSinceStartup = fixedTime = 0.0f;
@@ -25,7 +26,7 @@ void Time::Reset() {
     frameCount = 0;
     targetFrameRate = -1;
     inFixedTimeStep = false;
-    timeAsDouble = unscaledTimeAsDouble = 0.0;
+    timeAsDouble = unscaledTimeAsDouble = realtimeSinceStartupAsDouble = 0.0;
 }
 
 }  // namespace engine

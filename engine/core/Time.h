@@ -20,6 +20,7 @@ public:
     // Precise clocks the loop keeps so that long runs do not drift.
     static double timeAsDouble;
     static double unscaledTimeAsDouble;
+    static double realtimeSinceStartupAsDouble;
 
     static void Reset();
 };

@@ -61,6 +61,7 @@ void FrameLoop::Step(float unscaledDeltaTime) {
     Time::timeAsDouble += scaled;
     Time::unscaledTime = static_cast<float>(Time::unscaledTimeAsDouble);
     Time::time = static_cast<float>(Time::timeAsDouble);
+    Time::realtimeSinceStartupAsDouble = Time::unscaledTimeAsDouble;
     Time::realtimeSinceStartup = Time::unscaledTime;
 
     // 1. Input.

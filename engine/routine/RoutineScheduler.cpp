@@ -48,7 +48,7 @@ void RoutineScheduler::Suspend(RoutineState& state, WaitRequest request) {
     state.suspendFrame = Time::frameCount;
     switch (state.wait.kind) {
         case WaitKind::Seconds: state.waitUntil = Time::timeAsDouble + state.wait.seconds; break;
-        case WaitKind::SecondsRealtime: state.waitUntil = Time::unscaledTimeAsDouble + state.wait.seconds; break;
+        case WaitKind::SecondsRealtime: state.waitUntil = Time::realtimeSinceStartupAsDouble + state.wait.seconds; break;
         case WaitKind::Routine: {
             state.wait.routine->waiters.push_back(state.weak_from_this());
             break;
@@ -139,7 +139,7 @@ bool RoutineScheduler::IsReady(RoutineState& state) const {
     switch (wait.kind) {
         case WaitKind::NextFrame: return laterFrame;
         case WaitKind::Seconds: return laterFrame && Time::timeAsDouble >= state.waitUntil;
-        case WaitKind::SecondsRealtime: return laterFrame && Time::unscaledTimeAsDouble >= state.waitUntil;
+        case WaitKind::SecondsRealtime: return laterFrame && Time::realtimeSinceStartupAsDouble >= state.waitUntil;
         case WaitKind::Until: return laterFrame && wait.predicate && wait.predicate();
         case WaitKind::While: return laterFrame && (!wait.predicate || !wait.predicate());
         case WaitKind::Custom: return laterFrame && (!wait.custom || !wait.custom->keepWaiting());

@@ -86,14 +86,16 @@ engine::Routine MoneyStack::MoveToStack(engine::Ref<engine::Transform> producer,
         bill.SetPosition(CustomLerp::QuadraticLerp(start, m, end, u));
         // Compares the progress with half the duration in seconds, so the next banknote leaves early.
         if (_moneyToStack > 0 && u >= duration * 0.5f && !callNext) {
-            StartCoroutine(MoveToStack(producer ? producer : engine::Ref<engine::Transform>(transform()),
-                                       NextDuration(duration)));
+            StartNextToStack(producer, duration);
             callNext = true;
         }
         elapsed += engine::Time::deltaTime;
         co_await engine::NextFrame();
     }
 
+    // A frame as long as the flight ends the loop before the take-off test can pass; the next banknote
+    // then leaves at this landing, or the run would never end and every later payment would queue for good.
+    if (_moneyToStack > 0 && !callNext) StartNextToStack(producer, duration);
     --_flyingIn;
     bill.SetPosition(end);
     if (engine::GameObject* landed = bill.Release()) AddToStack(landed);
@@ -105,6 +107,11 @@ engine::Routine MoneyStack::MoveToStack(engine::Ref<engine::Transform> producer,
         ProduceMoney(next, producer ? producer.get() : transform());
         _moneyStackQueue.pop_front();
     }
+}
+
+void MoneyStack::StartNextToStack(const engine::Ref<engine::Transform>& producer, float duration) {
+    StartCoroutine(
+        MoveToStack(producer ? producer : engine::Ref<engine::Transform>(transform()), NextDuration(duration)));
 }
 
 void MoneyStack::AddToStack(engine::GameObject* obj) {

@@ -37,6 +37,8 @@ protected:
 
 private:
     engine::Routine MoveToStack(engine::Ref<engine::Transform> producer, float duration);
+    // The next banknote of the run takes off after one that flew `duration`.
+    void StartNextToStack(const engine::Ref<engine::Transform>& producer, float duration);
     engine::Routine MoveToPlayerRecursive(float duration);
 
     bool _moneyMovingToStack = false;

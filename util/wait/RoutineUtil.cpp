@@ -11,7 +11,7 @@ double RoutineUtil::Now(Clock clock) {
     switch (clock) {
         case Clock::Scaled: return engine::Time::timeAsDouble;
         case Clock::Unscaled: return engine::Time::unscaledTimeAsDouble;
-        case Clock::Real: return static_cast<double>(engine::Time::realtimeSinceStartup);
+        case Clock::Real: return engine::Time::realtimeSinceStartupAsDouble;
     }
     return 0.0;
 }

@@ -85,6 +85,41 @@ TEST_F(MoneyStackTest, APaymentDuringARunWaitsForTheRunToEnd) {
     EXPECT_EQ(BanknotesOut(), 5);
 }
 
+// Long frames: the frame outlasts a flight, so a flight can land before its take-off test ever passes.
+struct LongFrameCase {
+    const char* name;
+    float frame;      // real frame time
+    float timeScale;  // the game frame is frame x timeScale
+    int framesAtScale1 = 0;  // frames of the run before the time scale changes (S pressed mid-run)
+};
+void PrintTo(const LongFrameCase& c, std::ostream* os) { *os << c.name; }
+
+class MoneyStackLongFrameTest : public MoneyStackTest, public ::testing::WithParamInterface<LongFrameCase> {};
+
+TEST_P(MoneyStackLongFrameTest, EveryBanknoteOfEveryPaymentArrives) {
+    stack->ProduceMoney(5, bed->transform());
+    stack->ProduceMoney(3, bed->transform());  // queued behind the first run
+    Frames(GetParam().framesAtScale1, GetParam().frame);
+    engine::Time::timeScale = GetParam().timeScale;
+    for (int i = 0; i < 200 && (stack->isProducing() || stack->InFlight() > 0); ++i) Frames(1, GetParam().frame);
+    EXPECT_FALSE(stack->isProducing());
+    EXPECT_EQ(stack->queuedRuns(), 0);
+    EXPECT_EQ(stack->InFlight(), 0);
+    EXPECT_EQ(stack->Count(), 8);
+    EXPECT_EQ(BanknotesOut(), 8) << "every banknote out of the pool lies on the stack";
+
+    stack->ProduceMoney(2, bed->transform());  // a later payment is not held up either
+    for (int i = 0; i < 200 && (stack->isProducing() || stack->InFlight() > 0); ++i) Frames(1, GetParam().frame);
+    EXPECT_EQ(stack->Count(), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, MoneyStackLongFrameTest,
+                         ::testing::Values(LongFrameCase{"QuarterSecond", 0.25f, 1.0f},
+                                           LongFrameCase{"HalfSecond", 0.5f, 1.0f},
+                                           LongFrameCase{"TimeScale20At60Hz", 1.0f / 60.0f, 20.0f},
+                                           LongFrameCase{"TimeScale20FromTheThirdFrame", 1.0f / 60.0f, 20.0f, 2}),
+                         [](const ::testing::TestParamInfo<LongFrameCase>& info) { return info.param.name; });
+
 TEST_F(MoneyStackTest, BanknotesFollowAMovingPayer) {
     stack->ProduceMoney(2, bed->transform());
     Frames(1, kFrame);

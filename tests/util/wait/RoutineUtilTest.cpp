@@ -99,6 +99,30 @@ TEST_F(RoutineUtilTest, AStoppedClockHoldsOnlyTheScaledWait) {
     EXPECT_EQ(finished[scaled], -1);
 }
 
+TEST_F(RoutineUtilTest, ARealTimeWaitKeepsItsLengthAfterDaysOfRunning) {
+    // After 2^20 s (twelve days) a single-precision clock moves in steps of 1/8 s: a wait of 1/8 s
+    // started 3/64 s past such a step would end after 2 frames of 1/64 s instead of 8.
+    Frames(1, 1048576.0f);
+    Frames(3, 1.0f / 64.0f);
+    const auto never = [] { return false; };
+    const struct {
+        const char* name;
+        WaitMaker make;
+    } waits[] = {
+        {"realtime", RoutineUtil::WaitForSecondsRealtime},
+        {"realtime or until", [&](double s) { return RoutineUtil::WaitForSecondsRealtimeOrUntil(s, never); }},
+        {"realtime and while", [&](double s) { return RoutineUtil::WaitForSecondsRealtimeAndWhile(s, never); }},
+        {"engine realtime",
+         [](double s) -> Routine { co_await engine::WaitForSecondsRealtime(static_cast<float>(s)); }},
+    };
+    std::vector<int> started;
+    for (const auto& wait : waits) started.push_back(Start(wait.make(0.125)));
+    const int startFrame = Time::frameCount;
+    Frames(8, 1.0f / 64.0f);
+    for (size_t i = 0; i < started.size(); ++i)
+        EXPECT_EQ(finished[started[i]], startFrame + 8) << waits[i].name;
+}
+
 TEST_F(RoutineUtilTest, TheScaledWaitFollowsTheTimeScale) {
     Time::timeScale = 2.0f;
     const int scaled = Start(RoutineUtil::WaitForSeconds(1.0));

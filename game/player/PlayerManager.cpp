@@ -43,6 +43,11 @@ void PlayerManager::Awake() {
 
 PlayerControl* PlayerManager::Player() const { return _player.get(); }
 
+Transform* PlayerManager::ObjectToPointAt() const {
+    Transform* target = _objectToPointAt.get();
+    return target && target->gameObject()->activeInHierarchy() ? target : nullptr;
+}
+
 void PlayerManager::SetNextObject(Transform* nextObj) { _objectToPointAt = nextObj; }
 
 void PlayerManager::IncreaseMoney(int amount) {

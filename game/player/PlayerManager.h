@@ -25,8 +25,9 @@ public:
     PlayerControl* Player() const;
     bool CanControl() const { return _canControl; }
     void SetCanControl(bool canControl) { _canControl = canControl; }
-    // The guidance target, or null.
-    engine::Transform* ObjectToPointAt() const { return _objectToPointAt.get(); }
+    // The guidance target, or null. A target hidden since it was set (a paid zone) is done and reads
+    // as none.
+    engine::Transform* ObjectToPointAt() const;
     engine::GameObject* Attachment() const { return _attachment.get(); }
     const std::vector<engine::Ref<engine::GameObject>>& StackList() const { return _stackList; }
     bool CanTakeStack() const { return _canTakeStack; }

@@ -22,11 +22,14 @@ void IsNextObject::Start() {
                                 "': no PlayerManager in the scene; the guidance target is not set");
         return;
     }
-    player->SetNextObject(_arrowControl.get());
+    // A target already done (a zone bought before its guide came up) is nothing left to point at.
+    engine::Transform* target = _arrowControl.get();
+    if (target && target->gameObject()->activeInHierarchy()) player->SetNextObject(target);
 }
 
 void IsNextObject::TurnOffArrow() {
-    if (PlayerManager* player = PlayerManager::Instance()) player->SetNextObject(nullptr);
+    PlayerManager* player = PlayerManager::Instance();
+    if (player && player->ObjectToPointAt() == _arrowControl.get()) player->SetNextObject(nullptr);
     gameObject()->SetActive(false);
 }
 

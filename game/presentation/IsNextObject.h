@@ -1,5 +1,6 @@
 #pragma once
-// Makes its target the player's guidance target when it is first enabled.
+// Makes its target the player's guidance target when it is first enabled, unless the target is already
+// done (hidden). Several guides share the one target: each clears only its own.
 #include "engine/scene/GameObject.h"
 
 namespace game {
@@ -11,7 +12,8 @@ public:
     void Methods(engine::MethodTable& m) override;
     void Start() override;
 
-    // Clears the guidance target (whatever it is now) and hides this object.
+    // Clears the guidance target when it is this guide's target, and hides this object. Another guide's
+    // target stays: the player may buy this guide's thing before the one the arrow points at.
     void TurnOffArrow();
 
 private:

@@ -197,6 +197,98 @@ TEST_F(GuidanceTest, IsNextObjectPointsAtItsTargetWhenFirstEnabledAndTurnsOffOnR
     EXPECT_FALSE(object->activeSelf());
 }
 
+// The level's two guides: the reception's, live from the start, and the first bed's, shown when the
+// reception is bought. Buying a zone does what a paid unlock zone does: it hides the zone, shows what
+// it unlocks and runs its actions (the zone's guide turns off).
+class GuideOrderTest : public GuidanceTest {
+protected:
+    void SetUp() override {
+        GuidanceTest::SetUp();
+        reception_ = MakeTarget("ReceptionZone", Vector3(3000.0f, 0.0f, 0.0f), false)->gameObject();
+        bed_ = MakeTarget("BedZone", Vector3(-3000.0f, 0.0f, 0.0f), false)->gameObject();
+        receptionGuide_ = MakeGuide("ReceptionGuide", reception_, true);
+        bedGuide_ = MakeGuide("BedGuide", bed_, false);
+        Frames(1);
+    }
+
+    IsNextObject* MakeGuide(const std::string& name, GameObject* target, bool shown) {
+        GameObject* object = GameObject::CreateDetached(name);
+        object->SetActive(shown);
+        auto* guide = object->AddComponent<IsNextObject>();
+        engine::ApplyFields(*guide, {{"_arrowControl", "target"}}, {{"target", target}});
+        engine::World::Get().Attach(object);
+        return guide;
+    }
+
+    void Buy(GameObject* zone) {
+        zone->SetActive(false);
+        if (zone == reception_) {
+            bedGuide_->gameObject()->SetActive(true);
+            receptionGuide_->TurnOffArrow();
+        } else {
+            bedGuide_->TurnOffArrow();
+        }
+        Frames(1);
+    }
+
+    std::string Target() const {
+        const engine::Transform* target = player_->ObjectToPointAt();
+        return target ? target->gameObject()->name : "";
+    }
+
+    GameObject* reception_ = nullptr;
+    GameObject* bed_ = nullptr;
+    IsNextObject* receptionGuide_ = nullptr;
+    IsNextObject* bedGuide_ = nullptr;
+};
+
+struct BuyOrder {
+    const char* name;
+    bool bedFirst;
+    const char* targetBetween;  // the guidance once the first zone is bought
+};
+
+void PrintTo(const BuyOrder& order, std::ostream* os) { *os << order.name; }
+
+class GuideOrderCaseTest : public GuideOrderTest, public ::testing::WithParamInterface<BuyOrder> {};
+
+TEST_P(GuideOrderCaseTest, TheArrowOnlyEverPointsAtAZoneStillToBuy) {
+    const BuyOrder& order = GetParam();
+    GameObject* first = order.bedFirst ? bed_ : reception_;
+    GameObject* second = order.bedFirst ? reception_ : bed_;
+    ASSERT_EQ(Target(), "ReceptionZone");
+
+    Buy(first);
+    EXPECT_EQ(Target(), order.targetBetween);
+    EXPECT_TRUE(ArrowShown());
+
+    Buy(second);
+    EXPECT_EQ(Target(), "") << "nothing is left to guide to";
+    EXPECT_FALSE(ArrowShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, GuideOrderCaseTest,
+                         ::testing::Values(BuyOrder{"ReceptionFirst", false, "BedZone"},
+                                           BuyOrder{"BedFirst", true, "ReceptionZone"}),
+                         [](const ::testing::TestParamInfo<BuyOrder>& info) { return std::string(info.param.name); });
+
+// A guide shown only after its zone was bought (a restart brings it back that way) leaves the guidance
+// where it is.
+TEST_F(GuideOrderTest, AGuideShownAfterItsZoneIsDoneKeepsTheCurrentTarget) {
+    bed_->SetActive(false);
+    bedGuide_->gameObject()->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(Target(), "ReceptionZone");
+}
+
+// A zone hidden while it is the target (paid, or closed by anything else) is no target any more.
+TEST_F(GuideOrderTest, ATargetHiddenWhileGuidedReadsAsNone) {
+    reception_->SetActive(false);
+    Frames(1);
+    EXPECT_EQ(Target(), "");
+    EXPECT_FALSE(ArrowShown());
+}
+
 TEST_F(GuidanceTest, LabelsFaceTheirCameras) {
     cam_->transform()->SetRotation(engine::Quaternion::Euler(50.0f, 30.0f, 0.0f));
     auto* label = GameObject::Create("Label")->AddComponent<LookAtCam>();

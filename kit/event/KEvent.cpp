@@ -119,6 +119,9 @@ void KEvent::Dispatcher::DispatchArity(const std::string& eventName, std::size_t
 
 void KEvent::Dispatcher::TryDispatch(const ListPtr& snapshot, const Values& values) {
     if (!dispatching_) {
+        // A listener may end this dispatcher's owner, which drops the registry's hold on it: the
+        // dispatch keeps it alive until its last listener has run.
+        const std::shared_ptr<Dispatcher> keep = weak_from_this().lock();
         dispatching_ = true;
         for (const Listener& listener : *snapshot) {
             if (auto error = TryRun([&] { listener.invoke(listener.callable.get(), values); })) {

@@ -31,7 +31,7 @@
 namespace kit {
 
 // Marks objects that may own a dispatcher of their own. Each source has its own identity (a copy is a
-// new source); its dispatcher is forgotten when it is destroyed.
+// new source); its dispatcher is forgotten when it is destroyed (a dispatch running on it still finishes).
 class IKEventSource {
 public:
     IKEventSource();

@@ -30,12 +30,14 @@ void KTimeMachine::Pause() {
 
 void KTimeMachine::Stop() {
     Pause();
+    ++moves_;
     currentTime_ = 0.0f;
     checkingIndex_ = 0;
 }
 
 void KTimeMachine::StopAndClear() {
     Pause();
+    ++moves_;
     currentTime_ = 0.0f;
     checkingIndex_ = 0;
     dirty_ = false;
@@ -67,14 +69,19 @@ void KTimeMachine::OnTimeUpdate() {
     while (checkingIndex_ < listNotes_.size() && listNotes_[checkingIndex_]->triggerTime <= currentTime_) {
         // Held here: the node's action may clear the machine.
         const std::shared_ptr<TimeNode> node = listNotes_[checkingIndex_];
-        ++checkingIndex_;
+        const unsigned movesBefore = moves_;
         // A node type of the caller's own may throw too; it must not take the machine off the frame update.
         if (auto error = TryRun([&node] { node->Trigger(); })) engine::Debug::LogWarning(*error);
+        // Stopped or sought by the node itself: clock and cursor stay where that put them, and the step
+        // ends (moving the cursor on would skip a node of the replay; going on would refire passed ones).
+        if (moves_ != movesBefore) return;
+        ++checkingIndex_;
     }
 }
 
 void KTimeMachine::Seek(float time) {
     if (dirty_) Sort();
+    ++moves_;
     currentTime_ = time;
     checkingIndex_ = static_cast<std::size_t>(
         std::upper_bound(listNotes_.begin(), listNotes_.end(), time,

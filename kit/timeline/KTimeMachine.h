@@ -10,7 +10,8 @@
 //
 // The cursor is an index into the sorted nodes and is not moved by a sort: a node added before the
 // nodes already passed counts as passed, and can push a passed node back under the cursor, where it
-// fires again.
+// fires again. A node whose action stops, clears or seeks the machine ends that step: nothing more fires
+// in it, and the machine carries on from where the action put it.
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -82,6 +83,8 @@ private:
     bool isPlaying_ = false;
     float currentTime_ = 0.0f;
     std::size_t checkingIndex_ = 0;
+    // Counts Stop, StopAndClear and Seek, so a step sees that a node's action moved the machine.
+    unsigned moves_ = 0;
 };
 
 }  // namespace kit

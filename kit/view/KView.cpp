@@ -166,7 +166,11 @@ void KView::Awake() {
     if (!initViewId.empty()) ShowView(initViewId);
 }
 
-void KView::Start() {
+// Registered when first enabled, not at the first update: a look-up or a view button in the frame the
+// KView appears must find it.
+void KView::OnEnable() {
+    if (_enabledOnce) return;
+    _enabledOnce = true;
     if (kViewId.empty()) return;
     if (GetKViewById(kViewId)) {
         Warn("Duplicated kViewId: " + kViewId);

@@ -163,7 +163,7 @@ public:
     static void CleanUp();
 
     void Awake() override;
-    void Start() override;
+    void OnEnable() override;
     void OnDestroy() override;
     void Fields(engine::FieldVisitor& v) override;
 
@@ -176,6 +176,7 @@ private:
     void FreeUpRam();
 
     std::map<std::string, std::vector<std::string>> _aliasCache;
+    bool _enabledOnce = false;
     bool _registered = false;
 
     static std::vector<KViewContext*> _contextStack;

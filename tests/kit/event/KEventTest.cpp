@@ -1,3 +1,4 @@
+#include <memory>
 #include <stdexcept>
 
 #include "kit/event/KEvent.h"
@@ -233,6 +234,20 @@ TEST_F(KEventTest, AnOwnersDispatcherIsForgottenWithTheOwner) {
     Owner next;
     EXPECT_NE(next.eventSourceId(), id);
     EXPECT_EQ(KEvent::Get(next, false), nullptr);
+}
+
+// The owner's end frees its dispatcher; a dispatch already running on it must still finish cleanly (the
+// sanitizer build reports the write into freed memory otherwise).
+TEST_F(KEventTest, AnOwnerDestroyedByItsOwnListenerLetsTheDispatchFinish) {
+    auto owner = std::make_unique<Owner>();
+    KEventExtension::AddListener(*owner, "Close", Callable<void()>([&] {
+        calls.push_back("close");
+        owner.reset();
+    }));
+    KEventExtension::AddListener(*owner, "Close", Recorder("after"));
+    KEventExtension::Dispatch(*owner, "Close");
+    EXPECT_THAT(calls, ElementsAre("close", "after"));
+    EXPECT_TRUE(Warnings().empty());
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <functional>
 #include <stdexcept>
 
 #include "kit/timeline/KTimeMachine.h"
@@ -143,6 +144,47 @@ TEST_F(KTimeMachineTest, AFailingActionIsLoggedAndTheNextNodeStillFires) {
     Frames(1, 0.3f);
     EXPECT_THAT(fired, ElementsAre("next"));
     EXPECT_THAT(Warnings(), ElementsAre("cue missing"));
+}
+
+TEST_F(KTimeMachineTest, ANodeThatMovesItsMachineEndsTheStepWhereItPutTheMachine) {
+    struct Case {
+        const char* name;
+        float at;  // the time of the node that moves the machine
+        std::function<void(KTimeMachine&)> move;
+        std::vector<std::string> firstStep;
+        float clockAfter;
+        std::vector<std::string> nextStep;  // after Play and a frame of 0.6 s
+    };
+    // Beside the moving node: nodes at 0 s (except when the mover is at 0 s itself) and 0.75 s. One frame
+    // of 1 s passes them all; nothing before the mover may fire twice, and a rewound machine replays fully.
+    const std::vector<Case> cases = {
+        {"Stop", 0.5f, [](KTimeMachine& m) { m.Stop(); }, {"0", "move"}, 0.0f, {"0", "move"}},
+        {"Stop at 0 s", 0.0f, [](KTimeMachine& m) { m.Stop(); }, {"move"}, 0.0f, {"move"}},
+        {"StopAndClear", 0.5f, [this](KTimeMachine& m) {
+             m.StopAndClear();
+             AddNamed(0.0f, "added");
+         }, {"0", "move"}, 0.0f, {"added"}},
+        {"Seek back", 0.5f, [](KTimeMachine& m) { m.Seek(0.25f); }, {"0", "move"}, 0.25f, {"move"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        machine.StopAndClear();
+        fired.clear();
+        if (c.at > 0.0f) AddNamed(0.0f, "0");
+        machine.Add(c.at, Callable<void()>([this, &c] {
+            fired.push_back("move");
+            c.move(machine);
+        }));
+        AddNamed(0.75f, "0.75");
+        machine.Play();
+        Frames(1, 1.0f);
+        EXPECT_EQ(fired, c.firstStep);
+        EXPECT_EQ(machine.currentTime(), c.clockAfter);
+        fired.clear();
+        machine.Play();
+        Frames(1, 0.6f);
+        EXPECT_EQ(fired, c.nextStep);
+    }
 }
 
 struct FailingNode : KTimeMachine::TimeNode {

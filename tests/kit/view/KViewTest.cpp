@@ -97,8 +97,7 @@ protected:
         info("S", 2);
         view->aliases.push_back({"Home", {"A", "", "S"}});
         view->aliases.push_back({"Keep", {"-", "", "S"}});
-        engine::World::Get().Attach(root);
-        Frames(1);  // Start: registered by id
+        engine::World::Get().Attach(root);  // no frame passes: a KView serves from the moment it appears
         return view;
     }
 
@@ -313,6 +312,22 @@ TEST_F(KViewTest, AViewButtonPlaysTheClickAndShowsItsView) {
     button->OnClick();
     EXPECT_THAT(Stack("POPUP"), IsEmpty());
     EXPECT_EQ(side->FindLayer("POPUP")->stack.size(), 1u);
+}
+
+TEST_F(KViewTest, AKViewIsFoundByItsIdFromTheMomentItIsFirstEnabled) {
+    KView* side = Make("side", false);
+    EXPECT_EQ(KView::GetKViewById("side"), side);
+    auto* button = engine::GameObject::Create("Button")->AddComponent<KViewButton>();
+    button->kViewId = "side";
+    button->viewId = "P";
+    button->layerId = "POPUP";
+    button->OnClick();
+    EXPECT_EQ(side->FindLayer("POPUP")->stack.size(), 1u);
+    // Enabled again later, it is the same registration, not a duplicate.
+    side->SetEnabled(false);
+    side->SetEnabled(true);
+    EXPECT_EQ(KView::GetKViewById("side"), side);
+    EXPECT_FALSE(log.Contains(engine::LogType::Warning, "Duplicated kViewId"));
 }
 
 TEST_F(KViewTest, AViewButtonTakesTheIdOfTheKViewAboveItUnlessItIsTheDefault) {

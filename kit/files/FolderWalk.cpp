@@ -33,12 +33,6 @@ mode_t KindOf(int folder, const std::string& name, const std::string& shown) {
     throw Failure("look at", shown, errno);
 }
 
-std::string Joined(std::span<const std::string> names) {
-    std::string path;
-    for (const std::string& name : names) path += (path.empty() ? "" : "/") + name;
-    return path;
-}
-
 void RemoveContent(int folder, const std::string& shown) {
     UniqueFd listing(dup(folder));
     DIR* dir = listing ? fdopendir(listing.get()) : nullptr;
@@ -63,6 +57,12 @@ UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
         fd_ = other.release();
     }
     return *this;
+}
+
+std::string JoinedNames(std::span<const std::string> names) {
+    std::string path;
+    for (const std::string& name : names) path += (path.empty() ? "" : "/") + name;
+    return path;
 }
 
 std::optional<std::vector<std::string>> NamesInside(const std::string& relativePath) {
@@ -94,15 +94,15 @@ Folder OpenFolder(const fs::path& root, std::span<const std::string> names, bool
         if (!next && errno == ENOENT && make) {
             if (mkdirat(folder.fd.get(), name, 0777) != 0 && errno != EEXIST) {
                 const int error = errno;
-                if (onMakeError) onMakeError(std::strerror(error), root / Joined(names.first(i + 1)));
+                if (onMakeError) onMakeError(std::strerror(error), root / JoinedNames(names.first(i + 1)));
                 return Folder{UniqueFd(), error};
             }
             next = UniqueFd(openat(folder.fd.get(), name, kFolderFlags));
         }
         if (!next) {
             const int error = errno;
-            if (IsLink(folder.fd.get(), name)) throw LinkRefused(Joined(names.first(i + 1)));
-            if (make && onMakeError) onMakeError(std::strerror(error), root / Joined(names.first(i + 1)));
+            if (IsLink(folder.fd.get(), name)) throw LinkRefused(JoinedNames(names.first(i + 1)));
+            if (make && onMakeError) onMakeError(std::strerror(error), root / JoinedNames(names.first(i + 1)));
             return Folder{UniqueFd(), error};
         }
         folder.fd = std::move(next);

@@ -42,6 +42,9 @@ struct LinkRefused : std::runtime_error {
 // folder. An empty list names the folder itself.
 std::optional<std::vector<std::string>> NamesInside(const std::string& relativePath);
 
+// The names joined with "/" again.
+std::string JoinedNames(std::span<const std::string> names);
+
 // The folder `names` lead to from the root, or no descriptor with the errno that stopped the walk (ENOENT
 // when a folder is missing, ENOTDIR when a file is in the way). With make, missing folders (the root
 // too) are made, and one that can not be made is passed to onMakeError before the walk stops.

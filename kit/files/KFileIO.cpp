@@ -65,18 +65,12 @@ void WarnMakeError(const std::string& error, const fs::path& folder) {
     Warn(engine::Format("Exception: {0}\n{1}", error, folder.string()));
 }
 
-std::string Joined(const std::vector<std::string>& names) {
-    std::string path;
-    for (const std::string& name : names) path += (path.empty() ? "" : "/") + name;
-    return path;
-}
-
 // A relative path checked and split, with the root it is under.
 struct Target {
     std::vector<std::string> names;  // never empty for a file
     fs::path root;
     fs::path full;
-    std::string relative() const { return Joined(names); }
+    std::string relative() const { return JoinedNames(names); }
     std::span<const std::string> folders() const { return std::span(names).first(names.size() - 1); }
     const std::string& leaf() const { return names.back(); }
 };

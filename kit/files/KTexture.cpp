@@ -23,11 +23,12 @@ void Append(void* context, void* data, int size) {
     out->insert(out->end(), bytes, bytes + size);
 }
 
-// The decoder's working memory at its peak, measured with stb: its own copies of the source samples
-// (inflated and unfiltered, or the JPEG components), its RGBA result and our copy of that result.
+// The decoder's working memory at its peak, as measured with stb: its copy of the source samples
+// (inflated, or the JPEG components), its result (RGBA, 16 bits a channel for a 16-bit PNG) and our
+// 8-bit copy of that result.
 std::int64_t DecodeBytes(std::int64_t pixels, int channels, bool sixteenBits) {
-    const std::int64_t sourceBytes = std::int64_t{std::max(channels, 1)} * (sixteenBits ? 2 : 1);
-    return pixels * (2 * sourceBytes + 2 * 4);
+    const std::int64_t sampleBytes = sixteenBits ? 2 : 1;
+    return pixels * (std::int64_t{std::max(channels, 1)} * sampleBytes + 4 * sampleBytes + 4);
 }
 
 std::string Size(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }

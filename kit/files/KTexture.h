@@ -41,7 +41,7 @@ public:
     // longest side, the pixel count (64 MiB of RGBA) and the decoder's estimated working memory.
     static constexpr int MAX_SIDE = 16384;
     static constexpr std::int64_t MAX_PIXELS = std::int64_t{4096} * 4096;
-    static constexpr std::int64_t MAX_DECODE_BYTES = std::int64_t{320} * 1024 * 1024;
+    static constexpr std::int64_t MAX_DECODE_BYTES = std::int64_t{256} * 1024 * 1024;
 
 private:
     int width_;

@@ -170,7 +170,7 @@ const std::vector<Hostile>& HostileCases() {
     static const std::vector<Hostile> cases = {
         {"JpegDeclaring15625x15872", "/jpeg-bomb.jpg", "15625 x 15872 pixels (248000000), more than the 16777216 pixels accepted"},
         {"PngBombOf8192x8192", "/png-bomb.png", "8192 x 8192 pixels (67108864), more than the 16777216 pixels accepted"},
-        {"Png16BitsTooDeepForMemory", "/deep.png", "decoding the 3900 x 3900 image would take about 348 MiB, more than the 320 MiB allowed"},
+        {"Png16BitsTooDeepForMemory", "/deep.png", "decoding the 3900 x 3900 image would take about 290 MiB, more than the 256 MiB allowed"},
         {"PngSideOf100000", "/long-side.png", "100000 x 1 pixels, more than the largest accepted side of 16384"},
         {"PngOfZeroWidth", "/zero-width.png", "the image can not be read: "},
         {"JpegOfZeroHeight", "/zero-height.jpg", "the image can not be read: "},
@@ -214,8 +214,9 @@ protected:
     LoopbackServer server{HostileRoutes};
 };
 
-// Refused with a warning naming what was wrong; the peak memory grows by less than the body limit
-// and the decoder's own buffers would make (a decoded bomb takes gigabytes).
+// Refused with a warning naming what was wrong, and the peak memory grows by less than 256 MiB: the
+// body at its limit (with the sanitizers' quarantine) stays below it, the bombs, decoded, took 0.25 to
+// 1.9 GiB.
 TEST_P(HostileResponseTest, IsRefusedWithAWarningAndNoMemoryBlowUp) {
     const Hostile& hostile = GetParam();
     const std::string url = server.Url(hostile.path);
@@ -225,13 +226,35 @@ TEST_P(HostileResponseTest, IsRefusedWithAWarningAndNoMemoryBlowUp) {
     ASSERT_TRUE(Settled(url));
     const long growth = PeakMemoryMiB() - before;
     RecordProperty("peak_memory_growth_mib", std::to_string(growth));
-    EXPECT_LT(growth, 160) << "peak memory grew by " << growth << " MiB";
+    EXPECT_LT(growth, 256) << "peak memory grew by " << growth << " MiB";
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(KImageLoader::Loaded(url), nullptr);
     ASSERT_EQ(Warnings().size(), 1u);
     EXPECT_THAT(Warnings()[0], HasSubstr("LoadImageRoutine error: "));
     EXPECT_THAT(Warnings()[0], HasSubstr(hostile.error));
     EXPECT_THAT(Warnings()[0], HasSubstr("\n" + url));
+}
+
+TEST(ImageLimitsTest, ImagesUpToTheLimitsDecode) {
+    struct Case {
+        Bytes png;
+        bool decodes;
+    };
+    const std::vector<Case> cases = {
+        {Png(4096, 4096, 0, 8), true},     // the largest pixel count
+        {Png(4097, 4096, 0, 8), false},
+        {Png(16384, 1, 6, 8), true},       // the longest side
+        {Png(3600, 3600, 6, 16), true},    // 16 bits a channel: 247 MiB to decode
+        {Png(3700, 3700, 6, 16), false},   // 261 MiB
+    };
+    for (const Case& c : cases) {
+        DecodedImage image;
+        std::string error;
+        EXPECT_EQ(DecodeImage(c.png, image, error), c.decodes) << error;
+        if (c.decodes) {
+            EXPECT_EQ(image.pixels.size(), static_cast<size_t>(image.width) * image.height * 4);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Responses, HostileResponseTest, ::testing::ValuesIn(HostileCases()),

@@ -45,6 +45,14 @@ private:
             ++hits;
             response.set_content("<html>not an image</html>", "text/html");
         });
+        // Answers with the picture only once the test lets it: a frame that waited for the network
+        // would wait out the ten seconds and find the picture already delivered.
+        server.Get("/gate.png", [this, body](const httplib::Request&, httplib::Response& response) {
+            ++hits;
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; });
+            response.set_content(body, "image/png");
+        });
         server.Get("/stall.png", [this](const httplib::Request&, httplib::Response& response) {
             ++stalled;
             std::unique_lock<std::mutex> lock(mutex_);
@@ -92,12 +100,11 @@ TEST_F(KImageLoaderTest, CallersOfOneAddressShareOneDownloadAndOneImage) {
 }
 
 TEST_F(KImageLoaderTest, TheDownloadDoesNotBlockTheFrame) {
-    const std::string url = server.Url("/pic.png");
-    const auto start = std::chrono::steady_clock::now();
+    const std::string url = server.Url("/gate.png");
     KImageLoader::Load(url, Receiver());
     Frames(1, 0.25f);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(45));  // the server takes 50
     EXPECT_TRUE(received.empty());
+    server.Release();
     ASSERT_TRUE(Settled(url));
     EXPECT_EQ(received.size(), 1u);
 }

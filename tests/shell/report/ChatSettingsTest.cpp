@@ -16,6 +16,7 @@ struct TokenCase {
     std::string token;
     bool accepted;
 };
+void PrintTo(const TokenCase& c, std::ostream* os) { *os << c.name; }
 
 class TokenForm : public ::testing::TestWithParam<TokenCase> {};
 
@@ -49,6 +50,7 @@ struct AddressCase {
     std::string address;
     bool accepted;
 };
+void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
 
 class BaseAddress : public ::testing::TestWithParam<AddressCase> {};
 

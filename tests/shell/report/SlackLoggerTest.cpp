@@ -152,6 +152,7 @@ struct OffCase {
     std::string address;  // empty: the test server
     size_t lines;         // information lines when reporting turns off
 };
+void PrintTo(const OffCase& c, std::ostream* os) { *os << c.name; }
 
 class ReportingOff : public SlackLoggerTest, public ::testing::WithParamInterface<OffCase> {};
 

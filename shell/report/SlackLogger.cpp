@@ -197,11 +197,13 @@ engine::Routine SlackLogger::UploadScreenShot(std::string inCondition, std::stri
     co_await engine::WaitForEndOfFrame();
     const std::filesystem::path file = app_.dataFolder / kScreenshotFile;
     auto written = std::make_shared<bool>(false);
-    auto writing = BackgroundTask::Run([file, written, image = std::move(*screen)] {
-        const std::vector<std::uint8_t> png = ScreenCapture::EncodePng(image);
+    auto image = std::make_shared<ScreenImage>(std::move(*screen));  // shared, not copied: a frame is megabytes
+    screen.reset();
+    auto writing = BackgroundTask::Run([file, written, image] {
+        const std::vector<std::uint8_t> png = ScreenCapture::EncodePng(*image);
         *written = !png.empty() && WriteFileWhole(file, png);
     });
-    screen.reset();
+    image.reset();
     auto writingDone = UntilDone(*writing);
     co_await writingDone;
     if (!*written) {

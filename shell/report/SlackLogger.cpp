@@ -114,13 +114,19 @@ bool SlackLogger::DecideEnabled() {
 }
 
 void SlackLogger::SendToRemote(const std::string& inCondition, const std::string& inStackTrace) {
+    // An error logged while a report starts (say, by the routine starter) comes straight back here
+    // through the log handler, each time with a deeper stack trace: it is not reported.
+    if (starting_) return;
     if (!enabled_) enabled_ = DecideEnabled();
     if (!*enabled_) return;
     const std::uint32_t hash = HashOf(inStackTrace);
     if (std::find(reportHashValue_.begin(), reportHashValue_.end(), hash) != reportHashValue_.end()) return;
     reportHashValue_.push_back(hash);
     std::erase_if(reports_, [](const engine::RoutineHandle& handle) { return !handle.IsRunning(); });
-    reports_.push_back(startRoutine_(UploadScreenShot(inCondition, inStackTrace)));
+    starting_ = true;
+    engine::RoutineHandle report = startRoutine_(UploadScreenShot(inCondition, inStackTrace));
+    starting_ = false;
+    reports_.push_back(report);
 }
 
 std::string SlackLogger::Endpoint(const char* path) const {

@@ -80,6 +80,7 @@ private:
     std::vector<nlohmann::ordered_json> additionalDataList_;
     std::optional<bool> enabled_;
     std::vector<engine::RoutineHandle> reports_;
+    bool starting_ = false;
 };
 
 }  // namespace shell

@@ -232,6 +232,28 @@ TEST_F(SlackLoggerTest, TheFrameGoesOnWhileTheServerHasNotAnswered) {
     ASSERT_TRUE(MessagesArrive(1));
 }
 
+TEST_F(SlackLoggerTest, AnErrorLoggedWhileAReportStartsIsNotReportedInTurn) {
+    // As the bootstrap does: every error goes to the reporter, with the stack trace of the moment.
+    const int handler = engine::Application::AddLogHandler(
+        [this](const std::string& condition, const std::string& stackTrace, engine::LogType type) {
+            if (type == engine::LogType::Error && reporter) reporter->SendToRemote(condition, stackTrace);
+        });
+    int starts = 0;
+    ChatSettings chat{token, "#errors", server.Address()};
+    reporter = std::make_unique<SlackLogger>(SlackLogger::AppInfo{"1.4.0", "Hospital", "hosp", root}, chat,
+                                             [&starts](engine::Routine) {
+                                                 // A starter that cannot start, as on an inactive object.
+                                                 ++starts;
+                                                 engine::Debug::LogError("cannot start a routine here");
+                                                 return engine::RoutineHandle();
+                                             });
+    reporter->SendToRemote("error", "trace");
+    engine::Application::RemoveLogHandler(handler);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(reporter->reportHashValue().size(), 1u);
+    log.Clear();  // the starter's own error is not the reporter's line
+}
+
 TEST_F(SlackLoggerTest, ADestroyedReporterLeavesNoReportRunning) {
     server.Hold();
     Reporter().SendToRemote("error", "trace");

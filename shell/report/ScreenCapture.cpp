@@ -44,6 +44,25 @@ std::optional<ScreenImage> ScreenCapture::Capture() {
     return image;
 }
 
+ScreenImage ScreenCapture::FromRgbaBottomUp(int width, int height, const std::vector<std::uint8_t>& rgba) {
+    ScreenImage image;
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4u)
+        return image;
+    image.width = width;
+    image.height = height;
+    image.rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3u);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* from = rgba.data() + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) * 4u;
+        std::uint8_t* to = image.rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 3u;
+        for (int x = 0; x < width; ++x, from += 4, to += 3) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+        }
+    }
+    return image;
+}
+
 std::vector<std::uint8_t> ScreenCapture::EncodePng(const ScreenImage& image) {
     std::vector<std::uint8_t> out;
     if (!Consistent(image)) return out;

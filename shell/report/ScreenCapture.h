@@ -29,6 +29,10 @@ public:
     // picture's size does not match its pixels.
     static std::optional<ScreenImage> Capture();
 
+    // A framebuffer read back as GL gives it (four bytes a pixel, rows from the bottom up) as a screen
+    // picture; an empty picture when the size does not match the pixels.
+    static ScreenImage FromRgbaBottomUp(int width, int height, const std::vector<std::uint8_t>& rgba);
+
     // PNG bytes of the picture; empty when it cannot be encoded.
     static std::vector<std::uint8_t> EncodePng(const ScreenImage& image);
 };

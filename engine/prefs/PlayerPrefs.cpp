@@ -50,17 +50,39 @@ void Write(const std::string& key, PrefsStore::Value value) {
     if (PrefsStore* store = Store()) store->Put(key, value);
 }
 
+// A store that cannot be written here (a read-only folder or file): the saved progress is still the
+// player's, so it is read into memory, and this session plays on from it without keeping its changes.
+std::unique_ptr<PrefsStore> OpenReadOnly(const std::filesystem::path& file, const PrefsStore::OpenFailure& failure) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        Debug::LogError("PlayerPrefs: cannot use the store " + file.string() + " (" + failure.reason +
+                        "); it is left as it is and " + kNothingKept);
+        return nullptr;
+    }
+    PrefsStore::OpenResult copy = PrefsStore::OpenCopyInMemory(file);
+    if (!copy.store) {
+        Debug::LogError("PlayerPrefs: cannot write to the store " + file.string() + " (" + failure.reason +
+                        ") nor read it (" + copy.failure.reason + "); it is left as it is and " + kNothingKept);
+        return nullptr;
+    }
+    Debug::LogError("PlayerPrefs: cannot write to the store " + file.string() + " (" + failure.reason +
+                    "); the saved progress was read from it, but the changes of this session are kept in memory "
+                    "only and will not be kept after exit");
+    return std::move(copy.store);
+}
+
 // Opens the file store, replacing a damaged file with a fresh one; answers null (after logging) if no
 // file store can be had.
 std::unique_ptr<PrefsStore> OpenOnDisk(const std::filesystem::path& file) {
     PrefsStore::OpenResult result = PrefsStore::OpenFile(file);
     if (result.store) return std::move(result.store);
 
-    if (result.failure.kind == PrefsStore::OpenFailure::Kind::Unavailable) {
+    if (result.failure.kind == PrefsStore::OpenFailure::Kind::Busy) {
         Debug::LogError("PlayerPrefs: cannot use the store " + file.string() + " (" + result.failure.reason +
                         "); it is left as it is and " + kNothingKept);
         return nullptr;
     }
+    if (result.failure.kind == PrefsStore::OpenFailure::Kind::Unavailable) return OpenReadOnly(file, result.failure);
     MovedAside moved = MoveDamagedAside(file);
     if (moved.path.empty()) {
         Debug::LogError("PlayerPrefs: the store " + file.string() + " is damaged (" + result.failure.reason +
@@ -78,6 +100,17 @@ std::unique_ptr<PrefsStore> OpenOnDisk(const std::filesystem::path& file) {
 }
 
 }  // namespace
+
+PlayerPrefs::Transaction::Transaction() : store_(Store()) {
+    if (store_) store_->BeginBatch();
+}
+
+// A store closed or replaced meanwhile took its batch with it.
+PlayerPrefs::Transaction::~Transaction() {
+    if (store_ && store_ == Current().get()) store_->EndBatch();
+}
+
+size_t PlayerPrefs::UnsavedChanges() { return Current() ? Current()->UnsavedCount() : 0; }
 
 bool PlayerPrefs::HasKey(const std::string& key) {
     PrefsStore* store = Store();

@@ -46,8 +46,21 @@ T Read(const std::string& key, const T& defaultValue) {
     return defaultValue;
 }
 
+PlayerPrefs::Observer& Watcher() {
+    static PlayerPrefs::Observer observer;
+    return observer;
+}
+
+void Written(const PrefsStore& store, const std::string& key) {
+    if (Watcher().written) Watcher().written(key);
+    if (!store.InBatch() && Watcher().committed) Watcher().committed();
+}
+
 void Write(const std::string& key, PrefsStore::Value value) {
-    if (PrefsStore* store = Store()) store->Put(key, value);
+    if (PrefsStore* store = Store()) {
+        store->Put(key, value);
+        Written(*store, key);
+    }
 }
 
 // A store that cannot be written here (a read-only folder or file): the saved progress is still the
@@ -107,8 +120,12 @@ PlayerPrefs::Transaction::Transaction() : store_(Store()) {
 
 // A store closed or replaced meanwhile took its batch with it.
 PlayerPrefs::Transaction::~Transaction() {
-    if (store_ && store_ == Current().get()) store_->EndBatch();
+    if (!store_ || store_ != Current().get()) return;
+    store_->EndBatch();
+    if (!store_->InBatch() && Watcher().committed) Watcher().committed();
 }
+
+void PlayerPrefs::Observe(Observer observer) { Watcher() = std::move(observer); }
 
 size_t PlayerPrefs::UnsavedChanges() { return Current() ? Current()->UnsavedCount() : 0; }
 
@@ -129,7 +146,10 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Write(key, value); }
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
-    if (PrefsStore* store = Store()) store->Remove(key);
+    if (PrefsStore* store = Store()) {
+        store->Remove(key);
+        Written(*store, key);
+    }
 }
 
 void PlayerPrefs::DeleteAll() {

@@ -6,6 +6,7 @@
 // falls back to memory. A write that fails (a full disk) is kept in memory, read back as written, and
 // stored with the next write that works.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,6 +70,15 @@ public:
     };
     // Every key, sorted by key (byte order); the headless snapshot dumps this.
     static std::vector<Entry> All();
+
+    // For tests that stop the process at chosen moments: `written` runs after every Set or Delete with its
+    // key (inside a Transaction the write has not reached the file yet), `committed` after every commit
+    // to the file (a write outside a Transaction, the end of the outermost one). Empty ones are skipped.
+    struct Observer {
+        std::function<void(const std::string& key)> written;
+        std::function<void()> committed;
+    };
+    static void Observe(Observer observer);
 
     static constexpr const char* kStoreFileName = "prefs.sqlite";
 };

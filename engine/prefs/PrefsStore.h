@@ -65,6 +65,7 @@ public:
     bool EndBatch();
     // Changes that are not in the file yet (none in a healthy store outside a batch).
     size_t UnsavedCount() const { return unsaved_.size() + (unsavedRemoveAll_ ? 1 : 0); }
+    bool InBatch() const { return batchDepth_ > 0; }
 
     const std::filesystem::path& File() const { return file_; }  // empty in memory
 

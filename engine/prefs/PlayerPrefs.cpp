@@ -51,6 +51,7 @@ PlayerPrefs::Observer& Watcher() {
     return observer;
 }
 
+// Outside a transaction the write has been committed by now, and both are told.
 void Written(const PrefsStore& store, const std::string& key) {
     if (Watcher().written) Watcher().written(key);
     if (!store.InBatch() && Watcher().committed) Watcher().committed();

@@ -33,6 +33,10 @@ void ClipInfo::Chain(engine::AudioSource* source) {
         return;
     }
     UpdateChain();
+    // The source may be in the chain from an earlier play of this clip that it was taken off (stopped)
+    // and put back on before the chain was looked at; it is held once, or replays would grow the chain
+    // without end.
+    _chain->remove_if([source](const engine::Ref<engine::AudioSource>& ref) { return ref.get() == source; });
     _chain->emplace_back(source);
     // Saturates rather than wrapping round to "never played".
     if (_priority < std::numeric_limits<std::uint32_t>::max()) ++_priority;

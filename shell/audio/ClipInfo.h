@@ -26,6 +26,8 @@ public:
     // Drops as HasValidChain does, then adds `source` and counts one more play.
     void Chain(engine::AudioSource* source);
     void UpdateChain();
+    // Sources in the chain now, without dropping any; for tools and tests.
+    size_t ChainLength() const { return _chain ? _chain->size() : 0; }
     // Unloads the clip's audio data, forgets the clip, the count and the chain; the entry is then spent.
     void Finalized();
 

@@ -179,3 +179,22 @@ TEST_F(AudioTest, ACachedClipThatWasDestroyedIsLoadedAgainInsteadOfFailingForEve
 
 }  // namespace
 }  // namespace shell::test
+
+namespace shell::test {
+namespace {
+
+TEST_F(AudioTest, AClipReplayedOnTheSameSourceHoldsThatSourceOnceInItsChain) {
+    AudioManager::Init(1);
+    const std::string path = WriteClip("click", 5.0f);
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_FALSE(AudioManager::PlaySFX(path).IsEmpty());
+        AudioManager::StopAudio_All();  // the source is free again before the chain next looks at it
+    }
+    AudioManager::PlaySFX(path);
+    std::shared_ptr<ClipInfo> info = AudioManager::Instance()->cachedAudio().GetClipInfo(path, false);
+    EXPECT_EQ(info->Priority(), 51u);
+    EXPECT_EQ(info->ChainLength(), 1u);
+}
+
+}  // namespace
+}  // namespace shell::test

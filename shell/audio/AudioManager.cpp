@@ -197,7 +197,6 @@ void AudioManager::SetListener_Position(const engine::Vector3& worldPosition) {
 void AudioManager::SetListener_AutoPositioning(engine::Transform* target) {
     AudioManager* manager = Instance();
     if (manager->_routineListenerAutoPositioning) manager->StopCoroutine(manager->_routineListenerAutoPositioning);
-    manager->_routineListenerAutoPositioning = {};
     manager->_routineListenerAutoPositioning =
         manager->StartCoroutine(manager->ListenerAutoPositioningRoutine(engine::Ref<engine::Transform>(target)));
 }

@@ -136,6 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostileValue{"ScaleOfSmallestFloat", "Scenes/Hospital.json", kWall, R"("position": [-4.5, 0.0, -10.0], "scale": [1e-45, 1e-45, 1e-45])", 0, ""},
         HostileValue{"NegativeZeroPosition", "Scenes/Hospital.json", kWall, R"("position": [-0, -0.0, -10.0])", 0, ""},
         HostileValue{"NestedScaleBeyondPhysics", "Scenes/Hospital.json", kWall, R"("position": [-4.5, 0.0, -10.0], "scale": [9000, 1, 9000])", 0, ""},
+        HostileValue{"NavFloorAtTheLimit", "Scenes/Hospital.json", kFloorSurface,
+                     R"("fields": {"size": [10000, 0, 10000], "agentRadius": 0.4)", 0, ""},
+        HostileValue{"LargestNavAgent", "Templates/HiredNurse.json", kNurseAgent, R"("radius": 100, "height": 100)", 0, ""},
         HostileValue{"ShortestFixedStep", "ProjectSettings.json", R"("fixedTimestep": 0.02)", R"("fixedTimestep": 0.001)", 0, ""},
         HostileValue{"StartMoneyAtTheLimit", "Settings/MoneyScriptable.json", R"("StartMoney": 100)", R"("StartMoney": 50000)", 0, ""}),
     [](const ::testing::TestParamInfo<HostileValue>& info) {

@@ -25,8 +25,8 @@ double FrameCosts::Percentile(double fraction) const {
     int64_t seen = 0;
     for (int i = 0; i < kBuckets; ++i) {
         seen += buckets_[static_cast<size_t>(i)];
-        // The bucket's upper edge, but never above the largest cost seen.
-        if (seen > rank) return std::min(max_, kLowest * std::pow(kGrowth, i + 1));
+        // The bucket's upper edge, but never above the largest cost seen; the last bucket has no edge.
+        if (seen > rank) return i == kBuckets - 1 ? max_ : std::min(max_, kLowest * std::pow(kGrowth, i + 1));
     }
     return max_;
 }

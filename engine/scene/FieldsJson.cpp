@@ -258,7 +258,7 @@ void JsonFieldReader::Rotation(const char* name, Quaternion& value) {
     // A quaternion of length zero, or one whose square overflows, turns everything it touches to NaN.
     const double length = std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2] + double(v[3]) * v[3]);
     if (node->size() == 4 && !(length >= 1e-6 && length <= 1e6))
-        throw FieldError(path, "a rotation quaternion needs a length near 1, got " + NumberText(length));
+        throw FieldError(path, "a rotation quaternion needs a length from 1e-06 to 1e+06, got " + NumberText(length));
     value = node->size() == 3 ? Quaternion::Euler(v[0], v[1], v[2]) : Quaternion(v[0], v[1], v[2], v[3]);
 }
 

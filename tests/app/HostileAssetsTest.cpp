@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileValue{"NavAgentRadiusOfIntMax", "Templates/HiredNurse.json", kNurseAgent,
                      R"("radius": 2147483647, "height": 1.8)", 2, "HiredNurse.json: /object/components/0/fields/radius: 2147483647 is out of range: must be 0 to 100"},
         HostileValue{"ZeroQuaternion", "Scenes/Hospital.json", kWall, R"("position": [-4.5, 0.0, -10.0], "rotation": [0, 0, 0, 0])", 2,
-                     "/objects/3/children/0/rotation: a rotation quaternion needs a length near 1"},
+                     "/objects/3/children/0/rotation: a rotation quaternion needs a length from 1e-06 to 1e+06, got 0"},
         // Amounts that overflow the money or lay out more objects than memory holds.
         HostileValue{"StartMoneyOfIntMax", "Settings/MoneyScriptable.json", R"("StartMoney": 100)", R"("StartMoney": 2147483647)", 2,
                      "MoneyScriptable.json: /fields/StartMoney: 2147483647 is 429496729 banknotes"},

@@ -54,6 +54,9 @@ protected:
     void InitSocial() { Analytics::Social().Init(nullptr); }
 
     std::filesystem::path StoreFile() const { return dir_ / AnalyticsStore::kFileName; }
+    void RemoveStore() const {
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(StoreFile().string() + suffix);
+    }
 
     std::vector<StoredEvent> Rows() {
         LocalAnalytics::Store()->Flush();

@@ -207,17 +207,21 @@ void AnalyticsStore::SetOnWritten(std::function<void()> onWritten) {
 }
 
 void AnalyticsStore::Run() {
+    // Two buffers trade places, so the frame thread's queue keeps its capacity and never grows (and
+    // moves its events) while it records.
+    std::vector<AnalyticsEvent> batch;
     std::unique_lock<std::mutex> lock(queueMutex_);
     while (true) {
         wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
         if (queue_.empty()) break;  // stopping, and nothing left
-        std::vector<AnalyticsEvent> batch;
         batch.swap(queue_);
         lock.unlock();
         const bool ok = Write(batch);
+        const size_t written = ok ? batch.size() : 0;
+        if (ok) batch.clear();  // outside the lock: freeing many events takes a while
         lock.lock();
         if (ok) {
-            writtenCount_ += batch.size();
+            writtenCount_ += written;
             auto onWritten = onWritten_;
             written_.notify_all();
             lock.unlock();
@@ -227,6 +231,7 @@ void AnalyticsStore::Run() {
         }
         // Nothing is dropped: the batch goes back in front of what queued meanwhile, and is tried again.
         queue_.insert(queue_.begin(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+        batch.clear();
         ++failedWrites_;
         written_.notify_all();
         if (stopping_) {

@@ -99,17 +99,19 @@ TEST_F(StoreTest, FirstUseWithoutAStartOpensTheStoreInThePreferenceFolder) {
     EXPECT_EQ(Rows().size(), 1u);
 }
 
-TEST_F(StoreTest, StoreIsReadableWhileTheGameWrites) {
+TEST_F(StoreTest, TheSqliteShellReadsTheStoreWhileTheGameRuns) {
+    Analytics::EVENT_NewUnlock(1);
     Analytics::LogFirebase("one");
     LocalAnalytics::Store()->Flush();
-    sqlite3* reader = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(StoreFile().c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* statement = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(reader, "SELECT service, name FROM events", -1, &statement, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1))), "one");
-    sqlite3_finalize(statement);
-    sqlite3_close(reader);
+    const std::string command = "sqlite3 -readonly -separator '|' '" + StoreFile().string() +
+                                "' 'SELECT service, name, params FROM events ORDER BY id' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    ASSERT_EQ(pclose(pipe), 0) << output;
+    EXPECT_EQ(output, "game-analytics|Tutorial:Newunlock01:Open|[[\"type\",\"design\"]]\nevent-analytics|one|[]\n");
 }
 
 }  // namespace

@@ -87,7 +87,10 @@ INSTANTIATE_TEST_SUITE_P(Codes, AdErrorTest,
                                            ReasonCase{1037, GAAdError::InvalidRequest},
                                            ReasonCase{1024, GAAdError::Unknown}, ReasonCase{0, GAAdError::Unknown},
                                            ReasonCase{525, GAAdError::Unknown}),
-                         [](const auto& info) { return tests::Spelled(info.param.code); });
+                         [](const auto& info) {
+                             return tests::CaseName("code " + std::to_string(info.param.code) + " " +
+                                                    NameOf(info.param.reason));
+                         });
 
 }  // namespace
 }  // namespace shell::test

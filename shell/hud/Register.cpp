@@ -1,0 +1,15 @@
+#include "shell/hud/Register.h"
+
+#include "engine/scene/TypeRegistry.h"
+#include "shell/hud/CurrencyEffector.h"
+#include "shell/hud/CurrencyParticle.h"
+
+namespace shell {
+
+void RegisterHudTypes() {
+    auto& registry = engine::TypeRegistry::Get();
+    registry.Add<CurrencyEffector>();
+    registry.Add<CurrencyParticle>();
+}
+
+}  // namespace shell

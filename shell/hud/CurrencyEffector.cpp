@@ -112,6 +112,9 @@ int CurrencyEffector::AddParticles(int wanted) {
     int made = 0;
     for (; made < wanted; ++made) {
         engine::GameObject* copy = engine::World::Get().Instantiate(origin, transform(), false);
+        // A template kept inactive in the scene would give icons that never show; a free icon is
+        // hidden by being parked and transparent instead.
+        copy->SetActive(true);
         auto* particle = copy->GetComponent<CurrencyParticle>();
         if (!particle) break;  // cannot happen for a template that is a particle; kept from looping on nothing
         particle->Init();

@@ -3,6 +3,7 @@
 // a free icon is parked far off-screen and fully transparent rather than destroyed.
 #include "engine/core/Vector2.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"

@@ -1,6 +1,8 @@
 #include "shell/hud/Register.h"
 
 #include "engine/scene/TypeRegistry.h"
+#include "shell/hud/CounterCurrencyHUD.h"
+#include "shell/hud/CurrencyCounter.h"
 #include "shell/hud/CurrencyEffector.h"
 #include "shell/hud/CurrencyParticle.h"
 
@@ -10,6 +12,8 @@ void RegisterHudTypes() {
     auto& registry = engine::TypeRegistry::Get();
     registry.Add<CurrencyEffector>();
     registry.Add<CurrencyParticle>();
+    registry.Add<CurrencyCounter>();
+    registry.Add<CounterCurrencyHUD>();
 }
 
 }  // namespace shell

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/look/Renderer.h"  // with the Material, whose header needs it
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -46,6 +47,7 @@ void Text::Fields(FieldVisitor& v) {
     v("fontSize", fontSize);
     v("alignment", alignment);
     v("font", font);
+    v("fontMaterial", fontMaterial);
 }
 
 void Text::Methods(MethodTable& m) { m.Add("SetText", &Text::SetText); }

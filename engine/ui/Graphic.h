@@ -10,6 +10,7 @@
 namespace engine {
 
 class Canvas;
+class Material;
 class RectTransform;
 
 class Graphic : public Component {
@@ -64,6 +65,8 @@ public:
     int fontSize = 14;
     TextAnchor alignment = TextAnchor::UpperLeft;
     std::string font;  // resource path of a font; empty for the default one
+    // The look the glyphs are drawn with (a shared Material asset); null for the font's own.
+    Ref<Material> fontMaterial;
 
     void Fields(FieldVisitor& v) override;
     void Methods(MethodTable& m) override;

@@ -298,5 +298,25 @@ TEST_F(HiredNurseTest, PillJumpFliesThePillToHerBedAndPutsItBackHidden) {
         << "put back at its resting place";
 }
 
+// Her treatment clip plays on for a while after she has left the bed (long frames at a high time scale run
+// much of it): its events neither warn nor act on the bed she walks to next.
+TEST_F(HiredNurseTest, TreatmentEventsAfterSheLeftTheBedDoNothing) {
+    MakeWard(2, 0.5f);
+    NurseAIControl* nurse = MakeHiredNurse("Hired", kPost);
+    auto* anim = nurse->GetComponent<NurseAIAnimControl>();
+    PatientControl* first = LayInBed(BedAt(0), PoolID::Patient_NoArm, Illness::NoArm);
+    ASSERT_TRUE(RunUntil([first] { return first->Phase() == PatientPhase::Treated; }, 12.0f));
+    LayInBed(BedAt(1), PoolID::Patient_NoLeg, Illness::NoLeg);
+    Frames(1, kFrame);
+    ASSERT_EQ(nurse->Phase(), NurseAIPhase::WalkingToBed);
+    const Vector3 pillAt = anim->Pill()->localPosition();
+    engine::LogCapture log;
+    anim->PillJump();
+    anim->HideNeedle();
+    Frames(5, kFrame);
+    EXPECT_EQ(log.entries().size(), 0u);
+    EXPECT_LT((anim->Pill()->localPosition() - pillAt).magnitude(), 1e-4f) << "the pill stays in her hand";
+}
+
 }  // namespace
 }  // namespace game::test

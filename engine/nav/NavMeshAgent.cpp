@@ -54,6 +54,7 @@ void NavMeshAgent::Fields(FieldVisitor& v) {
     v("radius", radius, kAgentSizeRange);
     v("height", height, kAgentSizeRange);
     v("avoidancePriority", avoidancePriority);
+    v("areaMask", areaMask);
 }
 
 std::string NavMeshAgent::Describe() const {
@@ -103,7 +104,8 @@ bool NavMeshAgent::AttachToCrowd() {
     const Vector3 from = hasResumePoint_ ? resumePoint_ : transform()->position();
     dtPolyRef ref = 0;
     Vector3 point;
-    if (!world.FindNearest(from, NavWorld::kPlacementRange, NavWorld::kPlacementHeight, ref, point)) {
+    if (!world.FindNearest(from, NavWorld::kPlacementRange, NavWorld::kPlacementHeight, ref, point,
+                           world.filter(world.FilterFor(areaMask)))) {
         if (!placementFailed_)
             Debug::LogWarning(Describe() + " could not be placed on the navigation mesh: nothing walkable within " +
                               FormatNumber(NavWorld::kPlacementRange, "G") + " m of " + Where(from));
@@ -173,7 +175,7 @@ void NavMeshAgent::FillCrowdParameters(dtCrowdAgentParams& p) const {
     const dtCrowdAgent* agent = crowdAgent();
     if (!agent || !hasTarget_ || !NearPathEnd(*agent, p.radius * 2.0f)) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     p.obstacleAvoidanceType = band;
-    p.queryFilterType = 0;
+    p.queryFilterType = NavWorld::Get().FilterFor(areaMask);
     p.userData = nullptr;
 }
 
@@ -185,7 +187,7 @@ void NavMeshAgent::UpdateCrowdParameters() {
     const dtCrowdAgentParams& now = agent->params;
     if (now.radius != p.radius || now.height != p.height || now.maxAcceleration != p.maxAcceleration ||
         now.maxSpeed != p.maxSpeed || now.collisionQueryRange != p.collisionQueryRange || now.obstacleAvoidanceType != p.obstacleAvoidanceType ||
-        now.updateFlags != p.updateFlags)
+        now.updateFlags != p.updateFlags || now.queryFilterType != p.queryFilterType)
         NavWorld::Get().crowd()->updateAgentParameters(crowdIndex_, &p);
 }
 
@@ -211,8 +213,8 @@ bool NavMeshAgent::RequestTarget(const char* operation) {
     NavWorld& world = NavWorld::Get();
     dtPolyRef ref = 0;
     Vector3 point;
-    const bool onMesh =
-        world.FindNearest(requestedDestination_, NavWorld::kPlacementRange, NavWorld::kPlacementHeight, ref, point);
+    const bool onMesh = world.FindNearest(requestedDestination_, NavWorld::kPlacementRange, NavWorld::kPlacementHeight,
+                                          ref, point, world.filter(world.FilterFor(areaMask)));
     if (!onMesh || !world.crowd()->requestMoveTarget(crowdIndex_, ref, &point.x)) {
         Debug::LogWarning(Describe() + " " + operation + ": the destination " + Where(requestedDestination_) +
                           " is not on the navigation mesh (nothing walkable within " +
@@ -320,7 +322,7 @@ void NavMeshAgent::MoveSimulatedTo(const Vector3& position) {
         return;
     }
     // Slides over the mesh from where it is, stopping at walls, as a walking body would.
-    agent->corridor.movePosition(&position.x, world.query(), world.filter());
+    agent->corridor.movePosition(&position.x, world.query(), world.filter(agent->params.queryFilterType));
     const float* moved = agent->corridor.getPos();
     std::copy(moved, moved + 3, agent->npos);
     world.Touch();

@@ -39,12 +39,16 @@ public:
     // crowd gives them an avoidance that weighs collisions more and their own course less, while the
     // important one keeps its course.
     int avoidancePriority = 50;
+    // The areas it walks, one bit per area (see NavMeshBuilder.h); -1 walks them all. It stands, and
+    // plans to, the nearest point in these areas.
+    int areaMask = -1;
 
     void Fields(FieldVisitor& v) override;
 
     // ---- destination and path ----
-    // Plans a path to the walkable point nearest to `target`. False (with a log line, and pathStatus
-    // invalid) when the agent is not on a mesh or nothing walkable lies within 2.5 m of the target.
+    // Plans a path to the point nearest to `target` in the areas it walks. False (with a log line, and
+    // pathStatus invalid) when the agent is not on a mesh or nothing it may walk lies within 2.5 m of the
+    // target.
     bool SetDestination(const Vector3& target);
     // The planned-for point on the mesh; the agent's own position when it has no destination; infinity
     // when it is not on a mesh.

@@ -18,8 +18,17 @@ void NavMeshDeleter::operator()(dtNavMesh* mesh) const { dtFreeNavMesh(mesh); }
 
 namespace {
 
-// The one walkable area id; every polygon gets the one flag the query filters accept.
-constexpr unsigned short kWalkableFlag = 0x01;
+// Recast's own area ids: 0 is empty space, 63 plain walkable floor; the scene's areas keep their numbers.
+unsigned char RecastArea(int area) {
+    if (area == kNotWalkableNavArea) return RC_NULL_AREA;
+    if (area <= kWalkableNavArea || area >= kNavAreaCount) return RC_WALKABLE_AREA;
+    return static_cast<unsigned char>(area);
+}
+// Each polygon carries the bit of its area, which the agents' filters include or leave out.
+unsigned short AreaFlag(unsigned char recastArea) {
+    if (recastArea == RC_NULL_AREA) return 0;
+    return static_cast<unsigned short>(1u << (recastArea == RC_WALKABLE_AREA ? kWalkableNavArea : recastArea));
+}
 
 struct RecastFree {
     void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -128,15 +137,17 @@ NavBuildResult BuildNavMesh(const std::vector<NavFloor>& floors, const std::vect
         return fail("could not build the compact height field");
     solid.reset();
 
-    // Carve before eroding, so that agents keep their radius away from furniture as from the floor's edge.
+    // Areas first and carving last, so that a carved obstacle wins over an area it overlaps; both before
+    // eroding, so that agents keep their radius away from furniture as from the floor's edge.
     std::vector<float> poly;
-    for (const NavBlock& block : obstacles) {
-        if (block.footprint.size() < 3) continue;
-        poly.clear();
-        for (const Vector2& p : block.footprint) poly.insert(poly.end(), {p.x, 0.0f, p.y});
-        rcMarkConvexPolyArea(&ctx, poly.data(), static_cast<int>(block.footprint.size()),
-                             block.bottom - settings.agentHeight, block.top, RC_NULL_AREA, *chf);
-    }
+    for (const bool carving : {false, true})
+        for (const NavBlock& block : obstacles) {
+            if (block.footprint.size() < 3 || (block.area == kNotWalkableNavArea) != carving) continue;
+            poly.clear();
+            for (const Vector2& p : block.footprint) poly.insert(poly.end(), {p.x, 0.0f, p.y});
+            rcMarkConvexPolyArea(&ctx, poly.data(), static_cast<int>(block.footprint.size()),
+                                 block.bottom - settings.agentHeight, block.top, RecastArea(block.area), *chf);
+        }
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("could not erode the walkable area");
     if (!rcBuildDistanceField(&ctx, *chf)) return fail("could not build the distance field");
     if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("could not build regions");
@@ -154,7 +165,7 @@ NavBuildResult BuildNavMesh(const std::vector<NavFloor>& floors, const std::vect
     if (pmesh->npolys == 0) return fail("nothing is walkable once obstacles and the agent radius are taken away");
     if (pmesh->nverts >= 0xffff) return fail("the mesh has too many vertices for one tile; use a larger cell size");
 
-    for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
+    for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = AreaFlag(pmesh->areas[i]);
 
     dtNavMeshCreateParams params{};
     params.verts = pmesh->verts;

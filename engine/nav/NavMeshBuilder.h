@@ -17,12 +17,22 @@ struct NavFloor {
     Vector3 corners[4];
 };
 
-// A static obstacle: a convex footprint on the floor plane (x, z pairs) blocking the vertical range
-// [bottom, top]. A floor lower than `bottom` by less than the agent height is blocked too (no headroom).
+// Navigation areas, numbered as in the engine the game was written against: 0 is plain floor, 1 is not
+// walkable (carved out), and 2 up to kNavAreaCount - 1 are the scene's own kinds of floor. An agent walks
+// the areas whose bits are set in its areaMask.
+constexpr int kWalkableNavArea = 0;
+constexpr int kNotWalkableNavArea = 1;
+constexpr int kNavAreaCount = 16;
+
+// A convex footprint on the floor plane (x, z pairs) over the vertical range [bottom, top] that turns the
+// floor under it into `area` (a floor lower than `bottom` by less than the agent height counts as under
+// it: no headroom). An obstacle carves the floor out (not walkable); other areas stay walkable for the
+// agents whose areaMask has them.
 struct NavBlock {
     std::vector<Vector2> footprint;
     float bottom = 0.0f;
     float top = 0.0f;
+    int area = kNotWalkableNavArea;
 };
 
 struct NavBuildSettings {

@@ -37,6 +37,23 @@ std::vector<Vector2> ConvexHull(std::vector<Vector2> points) {
 
 }  // namespace
 
+NavBlock WorldBoxBlock(const Transform& t, const Vector3& center, const Vector3& size) {
+    // The eight corners in world space, then the outline they cover on the floor.
+    NavBlock block;
+    std::vector<Vector2> points;
+    block.bottom = Mathf::Infinity;
+    block.top = -Mathf::Infinity;
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 offset((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f);
+        const Vector3 corner = t.TransformPoint(center + Vector3::Scale(offset, size));
+        points.emplace_back(corner.x, corner.z);
+        block.bottom = std::min(block.bottom, corner.y);
+        block.top = std::max(block.top, corner.y);
+    }
+    block.footprint = ConvexHull(std::move(points));
+    return block;
+}
+
 void NavMeshObstacle::Fields(FieldVisitor& v) {
     Component::Fields(v);
     v("shape", shape);
@@ -66,19 +83,7 @@ NavBlock NavMeshObstacle::WorldBlock() const {
         block.top = middle.y + h * 0.5f;
         return block;
     }
-    // Box: the eight corners in world space, then the outline they cover on the floor.
-    std::vector<Vector2> points;
-    block.bottom = Mathf::Infinity;
-    block.top = -Mathf::Infinity;
-    for (int i = 0; i < 8; ++i) {
-        const Vector3 offset((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f);
-        const Vector3 corner = t.TransformPoint(center + Vector3::Scale(offset, size));
-        points.emplace_back(corner.x, corner.z);
-        block.bottom = std::min(block.bottom, corner.y);
-        block.top = std::max(block.top, corner.y);
-    }
-    block.footprint = ConvexHull(std::move(points));
-    return block;
+    return WorldBoxBlock(t, center, size);
 }
 
 void NavMeshObstacle::OnEnable() {

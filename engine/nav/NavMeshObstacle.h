@@ -8,6 +8,10 @@
 
 namespace engine {
 
+// The footprint on the floor plane and the vertical range of a box of local `size` around local `center`,
+// scaled, turned and placed by `t`.
+NavBlock WorldBoxBlock(const Transform& t, const Vector3& center, const Vector3& size);
+
 // Same names and values as the engine the game was written against.
 enum class NavMeshObstacleShape { Capsule = 0, Box = 1 };
 

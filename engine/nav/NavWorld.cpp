@@ -8,6 +8,7 @@
 #include "engine/loop/FrameLoop.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshModifierVolume.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/scene/World.h"
@@ -75,6 +76,8 @@ bool NavWorld::Build() {
     std::vector<NavFloor> floors;
     for (NavMeshSurface* s : surfaces) floors.push_back(s->WorldFloor());
     std::vector<NavBlock> blocks;
+    for (NavMeshModifierVolume* v : World::Get().FindObjectsOfType<NavMeshModifierVolume>())
+        blocks.push_back(v->WorldBlock());
     for (NavMeshObstacle* o : World::Get().FindObjectsOfType<NavMeshObstacle>())
         if (o->carving) blocks.push_back(o->WorldBlock());
     const NavBuildSettings settings = surfaces.front()->BuildSettings();
@@ -177,7 +180,27 @@ bool NavWorld::MakeCrowd(int capacity) {
     }
     crowdCapacity_ = capacity;
     SetAvoidanceBands(*crowd_);
+    // Filter 0 walks every area; the others are handed out to the area masks agents ask for.
+    filterMasks_.assign(1, kAllAreas);
     return true;
+}
+
+unsigned char NavWorld::FilterFor(int areaMask) {
+    const unsigned short flags = static_cast<unsigned short>(areaMask & kAllAreas);
+    if (!crowd_) return 0;
+    for (size_t i = 0; i < filterMasks_.size(); ++i)
+        if (filterMasks_[i] == flags) return static_cast<unsigned char>(i);
+    if (filterMasks_.size() >= DT_CROWD_MAX_QUERY_FILTER_TYPE) {
+        if (warnedFilters_) return 0;
+        warnedFilters_ = true;
+        Debug::LogWarning("NavMesh: more than " + std::to_string(DT_CROWD_MAX_QUERY_FILTER_TYPE) +
+                          " different agent area masks; an agent with the mask " + std::to_string(areaMask) +
+                          " walks every area");
+        return 0;
+    }
+    crowd_->getEditableFilter(static_cast<int>(filterMasks_.size()))->setIncludeFlags(flags);
+    filterMasks_.push_back(flags);
+    return static_cast<unsigned char>(filterMasks_.size() - 1);
 }
 
 // Every agent must have left the old crowd (DetachFromCrowd(true)) before that crowd was replaced.
@@ -192,13 +215,14 @@ int NavWorld::attachedCount() const {
 
 // ---- queries ----
 
-bool NavWorld::FindNearest(const Vector3& position, float range, float height, dtPolyRef& ref, Vector3& nearest) const {
+bool NavWorld::FindNearest(const Vector3& position, float range, float height, dtPolyRef& ref, Vector3& nearest,
+                           const dtQueryFilter* only) const {
     ref = 0;
     if (!query_) return false;
     if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) return false;
     const float extents[3] = {range, height, range};
     float point[3];
-    if (dtStatusFailed(query_->findNearestPoly(&position.x, extents, filter(), &ref, point)) || ref == 0) return false;
+    if (dtStatusFailed(query_->findNearestPoly(&position.x, extents, only ? only : filter(), &ref, point)) || ref == 0) return false;
     nearest = Vector3(point[0], point[1], point[2]);
     return true;
 }

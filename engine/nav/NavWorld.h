@@ -9,7 +9,7 @@
 //    at once;
 //  - with no mesh and agents waiting, the step builds one automatically; a failed automatic build is
 //    not retried until a surface is enabled or Build is called, so a scene without a floor logs once;
-//  - enabling or disabling a surface or a carving obstacle marks the mesh out of date, and the next
+//  - enabling or disabling a surface, a carving obstacle or a modifier volume marks the mesh out of date, and the next
 //    step rebuilds it (NavMesh::autoRebuild); agents keep their places and destinations across it;
 //  - destroying a surface the mesh was built from drops the mesh; NavMesh::Clear drops it too and
 //    leaves it dropped until something builds again.
@@ -55,13 +55,20 @@ public:
     void SurfaceDestroyed(const NavMeshSurface& surface);
 
     // ---- queries on the current mesh (false without one) ----
-    bool FindNearest(const Vector3& position, float range, float height, dtPolyRef& ref, Vector3& nearest) const;
+    // On the polygons `only` lets through (every walkable polygon without it).
+    bool FindNearest(const Vector3& position, float range, float height, dtPolyRef& ref, Vector3& nearest,
+                     const dtQueryFilter* only = nullptr) const;
     // The corners from start to end through the given polygons (start and end included).
     bool StraightPath(const Vector3& start, const Vector3& end, const dtPolyRef* polys, int count,
                       std::vector<Vector3>& corners) const;
     dtNavMeshQuery* query() const { return query_.get(); }
     dtCrowd* crowd() const { return crowd_.get(); }
     const dtQueryFilter* filter() const { return crowd_ ? crowd_->getFilter(0) : &defaultFilter_; }
+    // The crowd's filter for agents that walk the areas of `areaMask` (one bit per area).
+    unsigned char FilterFor(int areaMask);
+    const dtQueryFilter* filter(unsigned char index) const {
+        return crowd_ ? crowd_->getFilter(index) : &defaultFilter_;
+    }
 
     // ---- agents ----
     void AddAgent(NavMeshAgent& agent);
@@ -98,6 +105,9 @@ private:
     std::unique_ptr<dtNavMeshQuery, QueryFree> query_;
     std::unique_ptr<dtCrowd, CrowdFree> crowd_;
     int crowdCapacity_ = 0;
+    static constexpr unsigned short kAllAreas = (1u << kNavAreaCount) - 1;
+    std::vector<unsigned short> filterMasks_;  // the include flags of the crowd's filters, by index
+    bool warnedFilters_ = false;
     float agentRadius_ = 0.5f;
     dtQueryFilter defaultFilter_;
     // The surfaces the mesh was built from, for identity only: a destroyed one drops the mesh in its

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/hospital/BedZone.h"
+#include "game/hospital/NurseAIControl.h"
 #include "game/hospital/PatientControl.h"
 #include "game/hospital/PatientManager.h"
 #include "game/zones/MoneyStack.h"
@@ -36,6 +37,10 @@ void Bed::Awake() {
 PatientControl* Bed::CurrentPatient() const { return _currentPatient.get(); }
 
 void Bed::SetCurrentPatient(PatientControl* patient) { _currentPatient = engine::Ref<PatientControl>(patient); }
+
+NurseAIControl* Bed::AssignedNurseAI() const { return _assignedNurseAI.get(); }
+
+void Bed::SetAssignedNurseAI(NurseAIControl* nurse) { _assignedNurseAI = engine::Ref<NurseAIControl>(nurse); }
 
 void Bed::PayMoney() {
     PatientControl* patient = _currentPatient.get();

@@ -9,6 +9,7 @@
 
 namespace game {
 
+class NurseAIControl;
 class PatientControl;
 
 class Bed : public engine::Component {
@@ -32,6 +33,10 @@ public:
     // (logged).
     void PayMoney();
     void SetNurseAI(bool isNurseAIHere) { _isNurseAIHere = isNurseAIHere; }
+    // The hired nurse sent to this bed, walking to it or treating it; null when none is. A bed takes one
+    // nurse at a time: two nurses sent to one nurse position keep each other from reaching it.
+    NurseAIControl* AssignedNurseAI() const;
+    void SetAssignedNurseAI(NurseAIControl* nurse);
 
 private:
     engine::Ref<MoneyStack> _moneyStack;
@@ -42,6 +47,7 @@ private:
     engine::Ref<PatientControl> _currentPatient;
     engine::Ref<engine::Animator> _needle;
     bool _isNurseAIHere = false;
+    engine::Ref<NurseAIControl> _assignedNurseAI;
     engine::Ref<game::BedZone> _bedZone;
 };
 

@@ -28,8 +28,9 @@ NurseAIControl* NurseAIAnimControl::Nurse() const {
 }
 
 engine::Transform* NurseAIAnimControl::TreatedBed() const {
+    // Only the bed she stands at and treats: one she is still walking to is not treated yet.
     const NurseAIControl* nurse = Nurse();
-    const Bed* bed = nurse ? nurse->GetBed() : nullptr;
+    const Bed* bed = nurse && nurse->Phase() == NurseAIPhase::Treating ? nurse->GetBed() : nullptr;
     return bed ? bed->transform() : nullptr;
 }
 
@@ -44,8 +45,14 @@ void NurseAIAnimControl::FinishTreatmentAnimation() {
     if (_anim) _anim->SetTrigger(FINISHED_TRIGGER);
 }
 
-void NurseAIAnimControl::PillJump() { ThrowPill(); }
+// Her treatment clip plays on after she has left the bed, until her walk takes over (a long frame at a
+// high time scale runs a good part of it): its events then have nothing to act on.
+void NurseAIAnimControl::PillJump() {
+    if (TreatedBed()) ThrowPill();
+}
 
-void NurseAIAnimControl::HideNeedle() { InjectNeedle(); }
+void NurseAIAnimControl::HideNeedle() {
+    if (TreatedBed()) InjectNeedle();
+}
 
 }  // namespace game

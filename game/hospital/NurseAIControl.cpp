@@ -44,16 +44,24 @@ NurseAIPhase NurseAIControl::Phase() const {
     return _isMoving ? NurseAIPhase::WalkingBack : NurseAIPhase::AtPost;
 }
 
+void NurseAIControl::OnDisable() {
+    // A nurse taken out of the scene gives her bed to the others.
+    LeaveBed();
+    _bed = nullptr;
+    _goingToBed = false;
+}
+
 void NurseAIControl::Update() {
     SetAnimFloat(MOVE_SPEED_PARAM, AgentSpeed());
     if (!_goingToBed) {
         const PatientManager* patients = PatientManager::Instance();
-        if (patients && patients->CheckOccupiedBed()) {
-            if (Bed* bed = patients->GetOccupiedBed()) {
-                _goingToBed = true;
-                _bed = bed;
-                SetTarget(bed->NurseAIPos());
-            }
+        // Each nurse takes an occupied bed of her own: nurses sent to one nurse position keep each other
+        // from reaching it, and none of them would ever treat.
+        if (Bed* bed = patients ? patients->GetUnattendedOccupiedBed() : nullptr) {
+            _goingToBed = true;
+            _bed = bed;
+            bed->SetAssignedNurseAI(this);
+            SetTarget(bed->NurseAIPos());
         }
     }
     if (!_goingToBed) {
@@ -99,6 +107,7 @@ engine::Routine NurseAIControl::TurnToBed() {
 void NurseAIControl::LeaveBed() {
     if (_bed) {
         _bed->SetNurseAI(false);
+        if (_bed->AssignedNurseAI() == this) _bed->SetAssignedNurseAI(nullptr);
         if (game::BedZone* zone = _bed->BedZone()) zone->RemoveOnGaugeFilled(this, &NurseAIControl::ReturnToPost);
     }
     _treating = false;

@@ -1,9 +1,9 @@
 #pragma once
 // A hired nurse: treats patients without the player. She waits at her post; as soon as a bed holds a
-// lying patient she walks to the nurse position of the first occupied bed, turns to the bed and treats
-// (the bed zone's gauge fills as if the player stood there) with the doctor's treatment animations. When
-// the gauge is full, or the bed's patient is gone, she walks back to her post or straight to the next
-// occupied bed.
+// lying patient that no other nurse has taken, she takes the first such bed, walks to its nurse position,
+// turns to the bed and treats (the bed zone's gauge fills as if the player stood there) with the doctor's
+// treatment animations. When the gauge is full, or the bed's patient is gone, she walks back to her post
+// or straight to the next such bed.
 #include <string>
 
 #include "game/hospital/Bed.h"
@@ -26,6 +26,7 @@ public:
     void Methods(engine::MethodTable& m) override;
     void Awake() override;
     void Update() override;
+    void OnDisable() override;
 
     // Stops treating and walks back to the post. Also the bed zone's OnGaugeFilled while she treats.
     void ReturnToPost();

@@ -237,6 +237,12 @@ Bed* PatientManager::GetOccupiedBed() const {
     return nullptr;
 }
 
+Bed* PatientManager::GetUnattendedOccupiedBed() const {
+    for (const Ref<Bed>& bed : _occupiedBeds)
+        if (bed && !bed->AssignedNurseAI()) return bed.get();
+    return nullptr;
+}
+
 bool PatientManager::CheckOccupiedBed() const { return GetOccupiedBed() != nullptr; }
 
 bool PatientManager::IsFree(const Bed* bed) const { return bed && Contains(_freeBeds, bed); }

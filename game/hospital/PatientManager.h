@@ -58,6 +58,8 @@ public:
     void RemoveOccupiedBed(Bed* bed);
     // The first occupied bed (it stays in the list); null when there is none.
     Bed* GetOccupiedBed() const;
+    // The first occupied bed that no hired nurse is sent to (it stays in the list); null when there is none.
+    Bed* GetUnattendedOccupiedBed() const;
     bool CheckOccupiedBed() const;
     bool IsFree(const Bed* bed) const;
     bool IsOccupied(const Bed* bed) const;

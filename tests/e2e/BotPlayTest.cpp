@@ -165,12 +165,7 @@ TEST_F(BotPlay, LongGameOpensTheWholeHospitalAndKeepsTheRules) {
 // Hours in the finished, busy hospital at 20 frames a second: the rules still hold in every frame and
 // nothing is logged.
 TEST_F(BotPlay, HoursInTheFinishedHospitalKeepTheRules) {
-    StorePrefs([] {
-        engine::PlayerPrefs::SetInt("Progression", 100);
-        for (const char* name : {"Reception", "BedA1", "BedA2", "BedA3", "NurseA", "BedB1", "BedB2", "Receptionist",
-                                 "BedB3", "NurseB", "ERNurse1", "BedE1", "BedE2", "BedE3", "ERNurse2", "NurseC"})
-            engine::PlayerPrefs::SetInt(std::string("Unlocked_") + name, 1);
-    });
+    StoreFinishedHospital();
     Invariants invariants;
     engine::LogCapture log;
     const RunPlan plan{.frames = Frames(2.0f * 3600.0f, RunPlan{.dt = 0.05f}), .dt = 0.05f};

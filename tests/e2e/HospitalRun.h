@@ -83,6 +83,16 @@ protected:
         engine::PlayerPrefs::Close();
     }
 
+    // A store in which every unlock of the hospital was bought: the finished hospital.
+    void StoreFinishedHospital() {
+        StorePrefs([] {
+            engine::PlayerPrefs::SetInt("Progression", 100);
+            for (const char* name : {"Reception", "BedA1", "BedA2", "BedA3", "NurseA", "BedB1", "BedB2", "Receptionist",
+                                     "BedB3", "NurseB", "ERNurse1", "BedE1", "BedE2", "BedE3", "ERNurse2", "NurseC"})
+                engine::PlayerPrefs::SetInt(std::string("Unlocked_") + name, 1);
+        });
+    }
+
     static int Frames(float gameSeconds, const RunPlan& plan) {
         return static_cast<int>(gameSeconds / (plan.dt * plan.timeScale) + 0.5f);
     }

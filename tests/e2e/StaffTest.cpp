@@ -126,5 +126,27 @@ TEST_F(Staff, ReceptionistAndHiredNurseRunTheWalkInFlowAlone) {
     EXPECT_EQ(snapshot["player"]["money"], 0) << "nobody collected";
 }
 
+// Staff walk round the beds: in the finished hospital left alone, no hired or emergency nurse ever sets
+// foot on a bed frame (where she would be stuck against the lying patient).
+TEST_F(Staff, NursesNeverStepOnABedFrame) {
+    StoreFinishedHospital();
+    std::vector<engine::Ref<game::Bed>> beds;
+    std::string trodden;
+    Run({.frames = Frames(300.0f, RunPlan{}), .bot = false}, [&](int) {
+        if (beds.empty())
+            for (game::Bed* bed : engine::World::Get().FindObjectsOfType<game::Bed>()) beds.emplace_back(bed);
+        if (!trodden.empty()) return;
+        for (const game::NurseWalker* nurse : engine::World::Get().FindObjectsOfType<game::NurseWalker>())
+            for (const auto& bed : beds) {
+                // The frame is 1.2 m by 2.2 m around the bed's origin.
+                const engine::Vector3 local = bed->transform()->InverseTransformPoint(nurse->transform()->position());
+                if (std::abs(local.x) < 0.6f && std::abs(local.z) < 1.1f)
+                    trodden = nurse->gameObject()->name + " on the frame of " + bed->gameObject()->name + " at " +
+                              std::to_string(engine::Time::time) + " s";
+            }
+    });
+    EXPECT_EQ(trodden, "");
+}
+
 }  // namespace
 }  // namespace e2e

@@ -493,5 +493,32 @@ TEST_F(Agents, ManyAgentsBeyondTheFirstCrowdAllWalk) {
     ASSERT_TRUE(RunUntil([&] { return std::all_of(agents.begin(), agents.end(), [&](NavMeshAgent* a) { return Arrived(a); }); }));
 }
 
+// A modifier volume gives the floor under it an area of its own: an agent without that area in its mask
+// walks round it and never sets foot on it; an agent with every area walks straight over it and can stop
+// in the middle of it.
+TEST_F(Agents, AreaLeftOutOfTheMaskIsWalkedRoundOthersCrossIt) {
+    constexpr int kBedArea = 3;
+    Floor();
+    GameObject* bed = GameObject::Create("Bed");
+    auto* volume = bed->AddComponent<NavMeshModifierVolume>();
+    volume->size = Vector3(1.2f, 1.0f, 4.0f);
+    volume->center = Vector3(0, 0.5f, 0);
+    volume->area = kBedArea;
+    NavMeshAgent* staff = Agent("Staff", Vector3(-3, 0, 0));
+    staff->areaMask = ~(1 << kBedArea);
+    NavMeshAgent* patient = Agent("Patient", Vector3(-3, 0, 1));
+    ASSERT_TRUE(staff->SetDestination(Vector3(3, 0, 0)));
+    ASSERT_TRUE(patient->SetDestination(Vector3(0, 0, 1)));
+    bool staffOnTheBed = false;
+    ASSERT_TRUE(RunUntil([&] {
+        const Vector3 p = staff->transform()->position();
+        staffOnTheBed = staffOnTheBed || (std::abs(p.x) < 0.55f && std::abs(p.z) < 1.95f);
+        return Arrived(staff) && Arrived(patient);
+    }));
+    EXPECT_FALSE(staffOnTheBed);
+    EXPECT_LT(FlatDistance(staff->transform()->position(), Vector3(3, 0, 0)), 0.06f);
+    EXPECT_LT(FlatDistance(patient->transform()->position(), Vector3(0, 0, 1)), 0.06f) << "in the middle of the bed";
+}
+
 }  // namespace
 }  // namespace engine::test

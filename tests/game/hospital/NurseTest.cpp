@@ -1,6 +1,6 @@
 // Hired nurses: walking to the first occupied bed, the turn before the treatment, treating with the
 // doctor's animations (silently), returning when the gauge is full or the patient is gone, reassignment,
-// two nurses on one bed, and a nurse and the player at the same bed.
+// one bed to a nurse, and a nurse and the player at the same bed.
 #include "tests/game/hospital/ERTestSupport.h"
 
 namespace game::test {
@@ -159,26 +159,54 @@ TEST_F(HiredNurseTest, OnHerWayBackSheIsSentToTheNextOccupiedBed) {
     EXPECT_EQ(StateOf(nurse), Treatment::PregnantTreatment);
 }
 
-TEST_F(HiredNurseTest, TwoNursesBothTakeTheFirstOccupiedBedWhileTheSecondWaits) {
+// Each nurse takes an occupied bed of her own, in the order of the register; a nurse who finds every
+// occupied bed taken stays at her post.
+TEST_F(HiredNurseTest, TwoNursesTakeTwoOccupiedBedsOneEach) {
     MakeWard(2, 2.0f);
     NurseAIControl* a = MakeHiredNurse("HiredA", kPost);
     NurseAIControl* b = MakeHiredNurse("HiredB", kPost + Vector3(2.0f, 0.0f, 0.0f));
     PatientControl* first = LayInBed(BedAt(0), PoolID::Patient_NoArm, Illness::NoArm);
-    LayInBed(BedAt(1), PoolID::Patient_NoLeg, Illness::NoLeg);
+    PatientControl* second = LayInBed(BedAt(1), PoolID::Patient_NoLeg, Illness::NoLeg);
     Frames(1, kFrame);
     EXPECT_EQ(a->GetBed(), BedAt(0));
-    EXPECT_EQ(b->GetBed(), BedAt(0));
+    EXPECT_EQ(b->GetBed(), BedAt(1));
+    EXPECT_EQ(BedAt(0)->AssignedNurseAI(), a);
+    EXPECT_EQ(BedAt(1)->AssignedNurseAI(), b);
     ASSERT_TRUE(RunUntil([a, b] {
         return a->Phase() == NurseAIPhase::Treating && b->Phase() == NurseAIPhase::Treating;
     }, 12.0f));
-    EXPECT_EQ(ZoneAt(0)->OnGaugeFilledCount(), 2);
-    EXPECT_EQ(ZoneAt(1)->GaugeFill(), 0.0f);
-    EXPECT_FALSE(BedAt(1)->IsNurseAIHere());
-    ASSERT_TRUE(RunUntil([first] { return first->Phase() == PatientPhase::Treated; }, 3.0f));
+    EXPECT_EQ(ZoneAt(0)->OnGaugeFilledCount(), 1);
+    EXPECT_EQ(ZoneAt(1)->OnGaugeFilledCount(), 1);
+    ASSERT_TRUE(RunUntil([first, second] {
+        return first->Phase() == PatientPhase::Treated && second->Phase() == PatientPhase::Treated;
+    }, 3.0f));
     Frames(1, kFrame);
-    EXPECT_EQ(a->GetBed(), BedAt(1));
-    EXPECT_EQ(b->GetBed(), BedAt(1));
-    EXPECT_EQ(ZoneAt(0)->OnGaugeFilledCount(), 0);
+    EXPECT_EQ(BedAt(0)->AssignedNurseAI(), nullptr) << "leaving the bed gives it back";
+    EXPECT_EQ(BedAt(1)->AssignedNurseAI(), nullptr);
+}
+
+TEST_F(HiredNurseTest, NurseFindingEveryOccupiedBedTakenStaysAtHerPost) {
+    MakeWard(1, 2.0f);
+    NurseAIControl* a = MakeHiredNurse("HiredA", kPost);
+    NurseAIControl* b = MakeHiredNurse("HiredB", kPost + Vector3(2.0f, 0.0f, 0.0f));
+    LayInBed(BedAt(0), PoolID::Patient_NoArm, Illness::NoArm);
+    Frames(1, kFrame);
+    EXPECT_EQ(a->GetBed(), BedAt(0));
+    EXPECT_EQ(b->GetBed(), nullptr);
+    ASSERT_TRUE(RunUntil([a] { return a->Phase() == NurseAIPhase::Treating; }, 12.0f));
+    EXPECT_EQ(b->Phase(), NurseAIPhase::AtPost);
+}
+
+// Two nurses reaching one bed's nurse position from both sides at once would keep each other a body's
+// width from it, and neither would treat: only one of them is sent.
+TEST_F(HiredNurseTest, NursesComingFromBothSidesToOneBedDoNotBlockEachOther) {
+    MakeWard(1, 1.0f);
+    const Vector3 spot = BedAt(0)->NurseAIPos()->position();
+    NurseAIControl* north = MakeHiredNurse("North", spot + Vector3(0.0f, 0.0f, 4.0f));
+    NurseAIControl* south = MakeHiredNurse("South", spot + Vector3(0.0f, 0.0f, -4.0f));
+    PatientControl* patient = LayInBed(BedAt(0), PoolID::Patient_NoArm, Illness::NoArm);
+    EXPECT_TRUE(RunUntil([patient] { return patient->Phase() == PatientPhase::Treated; }, 15.0f))
+        << "north: " << NurseAIPhaseName(north->Phase()) << ", south: " << NurseAIPhaseName(south->Phase());
 }
 
 // The gauge counts presence, not people: a nurse and the player together fill it at the normal speed,
@@ -268,6 +296,26 @@ TEST_F(HiredNurseTest, PillJumpFliesThePillToHerBedAndPutsItBackHidden) {
     Run(0.55f);
     EXPECT_LT((anim->Pill()->localPosition() - Vector3::zero).magnitude(), 1e-3f)
         << "put back at its resting place";
+}
+
+// Her treatment clip plays on for a while after she has left the bed (long frames at a high time scale run
+// much of it): its events neither warn nor act on the bed she walks to next.
+TEST_F(HiredNurseTest, TreatmentEventsAfterSheLeftTheBedDoNothing) {
+    MakeWard(2, 0.5f);
+    NurseAIControl* nurse = MakeHiredNurse("Hired", kPost);
+    auto* anim = nurse->GetComponent<NurseAIAnimControl>();
+    PatientControl* first = LayInBed(BedAt(0), PoolID::Patient_NoArm, Illness::NoArm);
+    ASSERT_TRUE(RunUntil([first] { return first->Phase() == PatientPhase::Treated; }, 12.0f));
+    LayInBed(BedAt(1), PoolID::Patient_NoLeg, Illness::NoLeg);
+    Frames(1, kFrame);
+    ASSERT_EQ(nurse->Phase(), NurseAIPhase::WalkingToBed);
+    const Vector3 pillAt = anim->Pill()->localPosition();
+    engine::LogCapture log;
+    anim->PillJump();
+    anim->HideNeedle();
+    Frames(5, kFrame);
+    EXPECT_EQ(log.entries().size(), 0u);
+    EXPECT_LT((anim->Pill()->localPosition() - pillAt).magnitude(), 1e-4f) << "the pill stays in her hand";
 }
 
 }  // namespace

@@ -37,18 +37,20 @@ struct Options {
     int seed = 1;
     int jobs = 0;
     double gap = 120.0;
+    int width = 1600, height = 900;
 };
 
 const char* kUsage =
-    "usage: hospital-balance --plot REPORT.csv [--out FILE.png] [--gap SECONDS] [--title TEXT]\n"
+    "usage: hospital-balance --plot REPORT.csv [--out FILE.png] [--gap SECONDS] [--title TEXT] [--size WxH]\n"
     "       hospital-balance --balance N [--dt SECONDS] [--frames N | --minutes M] [--seed FIRST] [--jobs J]\n"
-    "                        [--out FILE.png] [--keep DIR] [--gap SECONDS] [--title TEXT]\n"
+    "                        [--out FILE.png] [--keep DIR] [--gap SECONDS] [--title TEXT] [--size WxH]\n"
     "--plot draws the timeline a bot run wrote with hospital-sim --report. --balance plays N seeds (FIRST,\n"
     "FIRST+1, ...; default 1) with the hospital-sim beside this program, --jobs at a time (default: one per\n"
     "core), for --frames frames of --dt seconds (default: 40 minutes at 1/30 s), prints per unlock the median\n"
     "and range of the time it opens, the longest gap between rewards and the time to open everything, and\n"
     "draws every run on one picture (default balance.png). --keep DIR keeps the runs' reports there.\n"
-    "--gap: stretches between rewards longer than this are shaded (default 120 s).\n";
+    "--gap: stretches between rewards longer than this are shaded (default 120 s). --size: of the picture\n"
+    "(default 1600x900).\n";
 
 template <class Number>
 Number ParseNumber(const std::string& flag, const std::string& text) {
@@ -84,6 +86,14 @@ Options Parse(int argc, char** argv) {
         else if (flag == "--seed") options.seed = ParseNumber<int>(flag, value);
         else if (flag == "--jobs") options.jobs = ParseNumber<int>(flag, value);
         else if (flag == "--gap") options.gap = ParseNumber<double>(flag, value);
+        else if (flag == "--size") {
+            const size_t x = value.find('x');
+            if (x == std::string::npos) throw std::invalid_argument("--size expects WxH, got '" + value + "'");
+            options.width = ParseNumber<int>(flag, value.substr(0, x));
+            options.height = ParseNumber<int>(flag, value.substr(x + 1));
+            if (options.width < 400 || options.height < 300 || options.width > 8000 || options.height > 8000)
+                throw std::invalid_argument("--size must be between 400x300 and 8000x8000");
+        }
         else throw std::invalid_argument("unknown flag: " + flag);
     }
     if (options.plot.has_value() == options.balance.has_value())
@@ -98,10 +108,12 @@ Options Parse(int argc, char** argv) {
 }
 
 void Draw(const std::vector<Timeline>& timelines, const std::vector<RunFigures>& figures, const BalanceTable& table,
-          const std::string& title, double gap, const fs::path& out) {
+          const std::string& title, const Options& options, const fs::path& out) {
     PlotOptions plot;
     plot.title = title;
-    plot.gapThreshold = gap;
+    plot.gapThreshold = options.gap;
+    plot.width = options.width;
+    plot.height = options.height;
     Canvas canvas(plot.width, plot.height, {255, 255, 255}, Canvas::DefaultFont());
     DrawTimelines(canvas, timelines, figures, table, plot);
     canvas.WritePng(out);
@@ -115,8 +127,8 @@ int PlotOne(const Options& options) {
     const BalanceTable table = Tabulate(figures, everything, options.gap);
     std::cout << FormatTable(table);
     fs::path out = options.out.value_or(fs::path(*options.plot).replace_extension(".png"));
-    Draw({timeline}, figures, table, options.title.value_or("Timeline of " + options.plot->filename().string()),
-         options.gap, out);
+    Draw({timeline}, figures, table, options.title.value_or("Timeline of " + options.plot->filename().string()), options,
+         out);
     return 0;
 }
 
@@ -152,7 +164,7 @@ int Balance(const Options& options) {
     for (const Timeline& timeline : timelines) figures.push_back(Figures(timeline, everything));
     const BalanceTable table = Tabulate(figures, everything, options.gap);
     std::cout << FormatTable(table);
-    Draw(timelines, figures, table, options.title.value_or("Balance run: " + std::string(what)), options.gap,
+    Draw(timelines, figures, table, options.title.value_or("Balance run: " + std::string(what)), options,
          options.out.value_or("balance.png"));
     return 0;
 }

@@ -23,7 +23,9 @@ using engine::Vector3;
 namespace {
 // Base values of the tasks before the walk is paid for: the starting money first, then patients in bed,
 // then admissions and banknotes on the stacks; an unlock zone the money covers beats them all, as a
-// player spends as soon as the money is there.
+// player spends as soon as the money is there. A stack is worth more with every banknote on it, without
+// a ceiling: in a hospital where a patient always waits in some bed, a pile that could never outweigh a
+// treatment would never be picked up.
 constexpr float kStartMoneyValue = 500.0f;
 constexpr float kTreatValue = 120.0f;
 constexpr float kAdmitValue = 100.0f;
@@ -31,7 +33,6 @@ constexpr float kUnlockValue = 150.0f;
 constexpr float kPartialUnlockValue = 12.0f;
 constexpr float kMoneyValue = 40.0f;
 constexpr float kMoneyPerBill = 1.5f;
-constexpr float kMaxMoneyBonus = 60.0f;
 constexpr float kWaitValue = 1.0f;
 // While walking the bot looks again this often.
 constexpr int kRethinkFrames = 10;
@@ -81,7 +82,7 @@ float HospitalBot::Score(BotTaskKind kind, const Zone& zone, const Vector3& from
         case BotTaskKind::CollectMoney: {
             const auto& money = static_cast<const MoneyZone&>(zone);
             const int bills = money.moneyStack() ? money.moneyStack()->Count() : 0;
-            return kMoneyValue + std::min(kMaxMoneyBonus, kMoneyPerBill * static_cast<float>(bills)) - walk;
+            return kMoneyValue + kMoneyPerBill * static_cast<float>(bills) - walk;
         }
         case BotTaskKind::Unlock: {
             const auto& unlock = static_cast<const UnlockZone&>(zone);

@@ -19,6 +19,14 @@ std::string ThingName(const std::string& zoneKey) {
     return zoneKey.rfind(prefix, 0) == 0 ? zoneKey.substr(prefix.size()) : zoneKey;
 }
 
+// A zone's key is its parent's name (or its own); hidden zones have not read it yet, so it is taken from
+// the scene as the zone will.
+std::string ZoneKey(const UnlockZone& zone) {
+    if (!zone.nameKey().empty()) return zone.nameKey();
+    const engine::Transform* parent = zone.transform()->parent();
+    return parent ? parent->gameObject()->name : zone.gameObject()->name;
+}
+
 int Progression() {
     const ProgressionManager* progression = ProgressionManager::Instance();
     return progression ? progression->CurrentProgression() : 0;
@@ -66,6 +74,8 @@ void BotTimeline::Observe(const BotWorld& world, float time) {
     if (!started_) {
         started_ = true;
         Add({time, "start", "", money, progression});
+        // What the level has to open, so that a reader can tell a finished run from a short one.
+        for (const UnlockZone* zone : world.AllUnlockZones()) Add({time, "zone", ThingName(ZoneKey(*zone)), money, progression});
     }
     for (const UnlockZone* zone : world.AllUnlockZones()) {
         // A zone that never woke up has not read its progress yet; its key is still empty.

@@ -2,8 +2,9 @@
 // The timeline of a played run: when each unlock zone was paid, when each progression level opened, and
 // the money every ten seconds of game time. Written as CSV with the columns
 //   time,event,name,money,progression
-// where event is "start", "restored" (paid before this run), "unlock", "level", "money" or "healed" (a
-// patient got up healed; its name is the patient's pool id).
+// where event is "start", "zone" (one row per unlock zone of the level, right after the start),
+// "restored" (paid before this run), "unlock", "level", "money" or "healed" (a patient got up healed; its
+// name is the patient's pool id).
 #include <filesystem>
 #include <fstream>
 #include <map>

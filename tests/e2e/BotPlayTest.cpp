@@ -11,6 +11,7 @@
 #include "engine/scene/World.h"
 #include "game/hospital/PatientManager.h"
 #include "game/player/PlayerManager.h"
+#include "game/zones/MoneyStack.h"
 #include "game/zones/ProgressionManager.h"
 #include "game/zones/UnlockZone.h"
 #include "tests/e2e/HospitalRun.h"
@@ -20,6 +21,8 @@ namespace e2e {
 namespace {
 
 constexpr int kUnlockCount = 16;
+// A player walks to a pile of banknotes within minutes, even in the busiest hospital.
+constexpr float kLongestUncollected = 300.0f;
 
 class BotPlay : public HospitalRun {};
 
@@ -160,6 +163,27 @@ TEST_F(BotPlay, LongGameOpensTheWholeHospitalAndKeepsTheRules) {
     EXPECT_GT(timeline.healedEmergencies(), 10);
     EXPECT_GT(timeline.healedWalkIns(), 200);
     EXPECT_GT(invariants.checks(), plan.frames - 2);
+}
+
+// An hour from a fresh game at 20 frames a second, with a seed whose hospital keeps the doctor busy at
+// the beds from half an hour on: every stack is still emptied again and again, none left to grow.
+TEST_F(BotPlay, BusyHospitalStillHasEveryStackCollected) {
+    std::map<std::string, float> heldSince, longestHeld;  // by stack: since when it holds banknotes
+    const RunPlan plan{.frames = Frames(3600.0f, RunPlan{.dt = 0.05f}), .dt = 0.05f, .seed = 3};
+    Run(plan, [&](int) {
+        for (const game::MoneyStack* stack : engine::World::Get().FindObjectsOfType<game::MoneyStack>()) {
+            const std::string& name = stack->gameObject()->name;
+            if (stack->IsEmpty()) {
+                heldSince.erase(name);
+                continue;
+            }
+            const float since = heldSince.emplace(name, engine::Time::time).first->second;
+            longestHeld[name] = std::max(longestHeld[name], engine::Time::time - since);
+        }
+    });
+    EXPECT_EQ(bot.timeline().Unlocked().size(), static_cast<size_t>(kUnlockCount)) << "the hospital should be finished";
+    ASSERT_FALSE(longestHeld.empty());
+    for (const auto& [name, held] : longestHeld) EXPECT_LT(held, kLongestUncollected) << name << " was left for " << held << " s";
 }
 
 // Hours in the finished, busy hospital at 20 frames a second: the rules still hold in every frame and

@@ -1,0 +1,17 @@
+#include "app/Shell.h"
+
+#include "shell/bootstrap/App.h"
+#include "shell/bootstrap/Services.h"
+#include "shell/bootstrap/User.h"
+#include "shell/loading/Loader.h"
+
+namespace app {
+
+void StartShell() {
+    shell::App::ResetProcessState();
+    shell::Loader::ResetProcessState();
+    shell::User::Reset();
+    shell::AppServices::Reset();
+}
+
+}  // namespace app

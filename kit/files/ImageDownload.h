@@ -1,12 +1,12 @@
 #pragma once
 // One image download by address: an HTTP GET on a worker thread (libcurl), decoded there too, so the
-// frame never waits. Poll done() from the main thread; destroying the request cancels the transfer.
-// Only http and https addresses are fetched, and bodies are limited in size.
-#include <atomic>
+// frame never waits. Poll done() from the main thread; destroying the request cancels the transfer and
+// returns at once (the worker wakes, gives up and ends on its own).
+// Only http and https addresses are fetched; bodies are limited in size, transfers in time and speed,
+// and the decoded image in pixels and memory (see DecodeImage).
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "kit/files/KTexture.h"
 
@@ -14,33 +14,37 @@ namespace kit {
 
 class ImageDownload {
 public:
+    static constexpr std::size_t MAX_BODY_BYTES = 32u * 1024u * 1024u;
+
+    // What a response may cost before it is refused.
+    struct Limits {
+        std::size_t maxBodyBytes = MAX_BODY_BYTES;
+        long connectTimeoutSeconds = 10;
+        long timeoutSeconds = 60;
+        // A transfer slower than this many bytes a second for lowSpeedSeconds is dropped.
+        long lowSpeedBytesPerSecond = 1024;
+        long lowSpeedSeconds = 15;
+    };
+    // The limits of downloads started from now on (hosts on odd networks and tests may change them).
+    static Limits& limits();
+
     static std::shared_ptr<ImageDownload> Start(const std::string& url);
     ~ImageDownload();
     ImageDownload(const ImageDownload&) = delete;
     ImageDownload& operator=(const ImageDownload&) = delete;
 
-    bool done() const { return done_.load(std::memory_order_acquire); }
+    bool done() const;
     // After done(): success, the error text when it failed, the decoded pixels when it succeeded.
-    bool succeeded() const { return done() && error_.empty(); }
-    const std::string& error() const { return error_; }
-    DecodedImage TakeImage() { return std::move(image_); }
-    long status() const { return status_; }
-
-    static constexpr std::size_t MAX_BODY_BYTES = 32u * 1024u * 1024u;
-    static constexpr long CONNECT_TIMEOUT_SECONDS = 10;
-    static constexpr long TIMEOUT_SECONDS = 60;
+    bool succeeded() const { return done() && error().empty(); }
+    const std::string& error() const;
+    DecodedImage TakeImage();
+    long status() const;
 
 private:
-    explicit ImageDownload(std::string url) : url_(std::move(url)) {}
-    void Run();
-
-    std::string url_;
-    std::atomic<bool> done_{false};
-    std::atomic<bool> cancel_{false};
-    std::string error_;
-    DecodedImage image_;
-    long status_ = 0;
-    std::thread worker_;
+    struct Shared;  // what the worker and the request share; the worker may outlive the request
+    explicit ImageDownload(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+    static void Run(const std::shared_ptr<Shared>& shared);
+    std::shared_ptr<Shared> shared_;
 };
 
 }  // namespace kit

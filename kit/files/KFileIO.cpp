@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include <cstring>
+#include <span>
 
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "kit/files/FolderWalk.h"
 
 namespace kit {
 
@@ -56,45 +56,43 @@ std::optional<fs::path>& CacheOverride() {
 
 void Warn(const std::string& message) { engine::Debug::LogWarning(message); }
 
-// Refuses a path that is absolute or that leaves its root once "." and ".." are resolved.
-bool StaysInside(const fs::path& relative) {
-    if (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory()) return false;
-    const fs::path normal = relative.lexically_normal();
-    return normal.empty() || *normal.begin() != "..";
-}
-
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
-// Writes next to the file and renames over it.
-void WriteWhole(const fs::path& path, const char* data, size_t size) {
-    fs::path temp = path;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) throw std::runtime_error("can not open " + temp.string() + " for writing");
-        out.write(data, static_cast<std::streamsize>(size));
-        out.flush();
-        if (!out) throw std::runtime_error("can not write " + temp.string());
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        throw std::runtime_error("can not replace " + path.string());
-    }
+void WarnMakeError(const std::string& error, const fs::path& folder) {
+    Warn(engine::Format("Exception: {0}\n{1}", error, folder.string()));
 }
 
-template <class Bytes>
-Bytes ReadWhole(const fs::path& path) {
-    if (fs::is_directory(path)) throw std::runtime_error(path.string() + " is a folder");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("can not open " + path.string());
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw std::runtime_error("can not read " + path.string());
-    return bytes;
+// A relative path checked and split, with the root it is under.
+struct Target {
+    std::vector<std::string> names;  // never empty for a file
+    fs::path root;
+    fs::path full;
+    std::string relative() const { return JoinedNames(names); }
+    std::span<const std::string> folders() const { return std::span(names).first(names.size() - 1); }
+    const std::string& leaf() const { return names.back(); }
+};
+
+void WarnRefused(const std::string& relativePath, const std::string& why) {
+    Warn("KFileIO refused the path <" + relativePath + ">: " + why);
+}
+
+// The names of a path that must name an entry inside the root, or nothing (with a warning). The root
+// itself is refused: deleting or emptying "" would take the whole KFileIO folder with it.
+std::optional<Target> Resolve(const std::string& relativePath, bool isTemp) {
+    auto names = NamesInside(relativePath);
+    if (!names) {
+        WarnRefused(relativePath, "it must be relative and stay inside its folder");
+        return std::nullopt;
+    }
+    if (names->empty()) {
+        WarnRefused(relativePath, "it names the folder itself, not a file or folder in it");
+        return std::nullopt;
+    }
+    const fs::path root = isTemp ? KFileIO::cachePath() : KFileIO::dataPath();
+    return Target{*names, root, root / relativePath};
 }
 
 }  // namespace
@@ -113,22 +111,24 @@ void KFileIO::SetRoots(const fs::path& dataRoot, const fs::path& cacheRoot) {
 }
 
 std::optional<fs::path> KFileIO::GetPath(const std::string& relativePath, bool isTemp, bool createPath) {
-    const fs::path relative(relativePath);
-    if (!StaysInside(relative)) {
-        Warn("KFileIO refused the path <" + relativePath + ">: it must be relative and stay inside its folder");
+    const auto names = NamesInside(relativePath);
+    if (!names) {
+        WarnRefused(relativePath, "it must be relative and stay inside its folder");
         return std::nullopt;
     }
-    const fs::path path = (isTemp ? cachePath() : dataPath()) / relative;
+    const fs::path root = isTemp ? cachePath() : dataPath();
     if (createPath) {
         // A relative path with a dot names a file: its folder is made, not the file itself.
-        const fs::path folder = relativePath.find('.') != std::string::npos ? path.parent_path() : path;
-        std::error_code ec;
-        if (!fs::is_directory(folder, ec)) {
-            fs::create_directories(folder, ec);
-            if (ec) Warn(engine::Format("Exception: {0}\n{1}", ec.message(), folder.string()));
+        std::span<const std::string> folder(*names);
+        if (relativePath.find('.') != std::string::npos && !folder.empty()) folder = folder.first(folder.size() - 1);
+        try {
+            OpenFolder(root, folder, true, &WarnMakeError);
+        } catch (const LinkRefused& link) {
+            WarnRefused(relativePath, link.what());
+            return std::nullopt;
         }
     }
-    return path;
+    return root / relativePath;
 }
 
 std::string KFileIO::GetTempPath(const std::string& relativePath, bool createPath) {
@@ -142,79 +142,91 @@ std::string KFileIO::GetPersistentPath(const std::string& relativePath, bool cre
 }
 
 bool KFileIO::DeleteFile(const std::string& relativePath, bool inTemp) {
-    auto path = GetPath(relativePath, inTemp, false);
-    if (!path) return false;
+    auto target = Resolve(relativePath, inTemp);
+    if (!target) return false;
     try {
-        if (!fs::exists(*path)) return true;
-        if (fs::is_directory(*path)) throw std::runtime_error(path->string() + " is a folder");
-        fs::remove(*path);
-        return !fs::exists(*path);
+        Folder folder = OpenFolder(target->root, target->folders(), false);
+        if (folder.fd) RemoveFileAt(folder.fd.get(), target->leaf(), target->relative());
+        return true;  // gone, or its folder never was
+    } catch (const LinkRefused& link) {
+        WarnRefused(relativePath, link.what());
     } catch (const std::exception& error) {
         Warn(engine::Format("DeleteFile error: {0}\n{1}", error.what(), relativePath));
-        return false;
     }
+    return false;
 }
 
 bool KFileIO::EmptyFolder(const std::string& relativePath, bool inTemp) {
-    auto path = GetPath(relativePath, inTemp, false);
-    if (!path) return false;
+    auto target = Resolve(relativePath, inTemp);
+    if (!target) return false;
     try {
-        if (!fs::exists(*path)) return true;
-        fs::remove_all(*path);
-        return !fs::exists(*path);
+        Folder folder = OpenFolder(target->root, target->folders(), false);
+        if (folder.fd) RemoveTreeAt(folder.fd.get(), target->leaf(), target->relative());
+        return true;
+    } catch (const LinkRefused& link) {
+        WarnRefused(relativePath, link.what());
     } catch (const std::exception& error) {
         Warn(engine::Format("EmptyFolder error: {0}\n{1}", error.what(), relativePath));
-        return false;
     }
+    return false;
 }
 
-std::optional<std::string> KFileIO::ReadText(const std::string& fileName, bool inTemp) {
-    auto path = GetPath(fileName, inTemp, true);
-    if (!path) return std::nullopt;
+namespace {
+
+// Reads beneath the root, making the file's folders on the way; a missing file is no error.
+template <class Bytes>
+std::optional<Bytes> Read(const std::string& fileName, bool inTemp) {
+    auto target = Resolve(fileName, inTemp);
+    if (!target) return std::nullopt;
     try {
-        if (!fs::exists(*path)) return std::nullopt;
-        return ReadWhole<std::string>(*path);
+        Folder folder = OpenFolder(target->root, target->folders(), true, &WarnMakeError);
+        if (!folder.fd) return std::nullopt;
+        auto bytes = ReadFileAt(folder.fd.get(), target->leaf(), target->relative());
+        if (!bytes) return std::nullopt;
+        if constexpr (std::is_same_v<Bytes, std::vector<std::uint8_t>>) return std::move(*bytes);
+        else return Bytes(bytes->begin(), bytes->end());
+    } catch (const LinkRefused& link) {
+        WarnRefused(fileName, link.what());
     } catch (const std::exception& error) {
-        Warn(engine::Format("ReadText error: {0}\n{1}\n{2}", error.what(), fileName, path->string()));
-        return std::nullopt;
+        // The same wording for text and bytes, as the callers expect.
+        Warn(engine::Format("ReadText error: {0}\n{1}\n{2}", error.what(), fileName, target->full.string()));
     }
+    return std::nullopt;
+}
+
+bool Write(const char* operation, const std::string& fileName, const char* data, size_t size, bool inTemp) {
+    auto target = Resolve(fileName, inTemp);
+    if (!target) return false;
+    try {
+        Folder folder = OpenFolder(target->root, target->folders(), true, &WarnMakeError);
+        if (!folder.fd)
+            throw std::runtime_error("the folder of " + target->relative() + " can not be opened: " + std::strerror(folder.error));
+        WriteFileAt(folder.fd.get(), target->leaf(), data, size, target->relative());
+        return true;
+    } catch (const LinkRefused& link) {
+        WarnRefused(fileName, link.what());
+    } catch (const std::exception& error) {
+        Warn(engine::Format(std::string(operation) + " error: {0}\n{1}\n{2}", error.what(), fileName, target->full.string()));
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<std::string> KFileIO::ReadText(const std::string& fileName, bool inTemp) {
+    return Read<std::string>(fileName, inTemp);
 }
 
 bool KFileIO::WriteText(const std::string& fileName, const std::string& content, bool inTemp) {
-    auto path = GetPath(fileName, inTemp, true);
-    if (!path) return false;
-    try {
-        WriteWhole(*path, content.data(), content.size());
-        return true;
-    } catch (const std::exception& error) {
-        Warn(engine::Format("WriteText error: {0}\n{1}\n{2}", error.what(), fileName, path->string()));
-        return false;
-    }
+    return Write("WriteText", fileName, content.data(), content.size(), inTemp);
 }
 
 std::optional<std::vector<std::uint8_t>> KFileIO::ReadBytes(const std::string& fileName, bool inTemp) {
-    auto path = GetPath(fileName, inTemp, true);
-    if (!path) return std::nullopt;
-    try {
-        if (!fs::exists(*path)) return std::nullopt;
-        return ReadWhole<std::vector<std::uint8_t>>(*path);
-    } catch (const std::exception& error) {
-        // The same wording as for text, as the callers expect.
-        Warn(engine::Format("ReadText error: {0}\n{1}\n{2}", error.what(), fileName, path->string()));
-        return std::nullopt;
-    }
+    return Read<std::vector<std::uint8_t>>(fileName, inTemp);
 }
 
 bool KFileIO::WriteBytes(const std::string& fileName, const std::vector<std::uint8_t>& bytes, bool inTemp) {
-    auto path = GetPath(fileName, inTemp, true);
-    if (!path) return false;
-    try {
-        WriteWhole(*path, reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        return true;
-    } catch (const std::exception& error) {
-        Warn(engine::Format("WriteBytes error: {0}\n{1}\n{2}", error.what(), fileName, path->string()));
-        return false;
-    }
+    return Write("WriteBytes", fileName, reinterpret_cast<const char*>(bytes.data()), bytes.size(), inTemp);
 }
 
 bool KFileIO::SaveImage(const std::string& fileName, const KTexture* tex, bool inTemp) {

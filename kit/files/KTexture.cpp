@@ -23,6 +23,42 @@ void Append(void* context, void* data, int size) {
     out->insert(out->end(), bytes, bytes + size);
 }
 
+// The decoder's working memory at its peak, as measured with stb: its copy of the source samples
+// (inflated, or the JPEG components), its result (RGBA, 16 bits a channel for a 16-bit PNG) and our
+// 8-bit copy of that result.
+std::int64_t DecodeBytes(std::int64_t pixels, int channels, bool sixteenBits) {
+    const std::int64_t sampleBytes = sixteenBits ? 2 : 1;
+    return pixels * (std::int64_t{std::max(channels, 1)} * sampleBytes + 4 * sampleBytes + 4);
+}
+
+std::string Size(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
+
+// Judged from the header alone, before any pixel is decoded.
+bool WithinLimits(int width, int height, int channels, bool sixteenBits, std::string& error) {
+    if (width <= 0 || height <= 0) {
+        error = "the image is " + Size(width, height) + " pixels: it has no pixels";
+        return false;
+    }
+    if (width > KTexture::MAX_SIDE || height > KTexture::MAX_SIDE) {
+        error = "the image is " + Size(width, height) + " pixels, more than the largest accepted side of " +
+                std::to_string(KTexture::MAX_SIDE);
+        return false;
+    }
+    const std::int64_t pixels = std::int64_t{width} * height;
+    if (pixels > KTexture::MAX_PIXELS) {
+        error = "the image is " + Size(width, height) + " pixels (" + std::to_string(pixels) +
+                "), more than the " + std::to_string(KTexture::MAX_PIXELS) + " pixels accepted";
+        return false;
+    }
+    const std::int64_t memory = DecodeBytes(pixels, channels, sixteenBits);
+    if (memory > KTexture::MAX_DECODE_BYTES) {
+        error = "decoding the " + Size(width, height) + " image would take about " + std::to_string(memory >> 20) +
+                " MiB, more than the " + std::to_string(KTexture::MAX_DECODE_BYTES >> 20) + " MiB allowed";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool DecodeImage(const std::vector<std::uint8_t>& bytes, DecodedImage& image, std::string& error) {
@@ -30,17 +66,18 @@ bool DecodeImage(const std::vector<std::uint8_t>& bytes, DecodedImage& image, st
         error = "the data is not a PNG or JPEG image (" + std::to_string(bytes.size()) + " bytes)";
         return false;
     }
-    const int length = static_cast<int>(std::min<size_t>(bytes.size(), 0x7fffffff));
+    if (bytes.size() > 0x7fffffff) {
+        error = "the image file is larger than 2 GiB";
+        return false;
+    }
+    const int length = static_cast<int>(bytes.size());
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels)) {
         error = std::string("the image can not be read: ") + stbi_failure_reason();
         return false;
     }
-    if (width <= 0 || height <= 0 || width > KTexture::MAX_SIDE || height > KTexture::MAX_SIDE) {
-        error = "the image is " + std::to_string(width) + " x " + std::to_string(height) +
-                " pixels, more than the largest accepted side of " + std::to_string(KTexture::MAX_SIDE);
-        return false;
-    }
+    const bool sixteenBits = stbi_is_16_bit_from_memory(bytes.data(), length) != 0;
+    if (!WithinLimits(width, height, channels, sixteenBits, error)) return false;
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);
     if (!pixels) {
         error = std::string("the image can not be decoded: ") + stbi_failure_reason();

@@ -37,8 +37,11 @@ public:
     std::vector<std::uint8_t> EncodeToPNG() const;
     std::vector<std::uint8_t> EncodeToJPG(int quality = 75) const;
 
-    // The largest side accepted from a file or a download.
+    // What a file or a download may decode to, judged from its header before any pixel is decoded: the
+    // longest side, the pixel count (64 MiB of RGBA) and the decoder's estimated working memory.
     static constexpr int MAX_SIDE = 16384;
+    static constexpr std::int64_t MAX_PIXELS = std::int64_t{4096} * 4096;
+    static constexpr std::int64_t MAX_DECODE_BYTES = std::int64_t{256} * 1024 * 1024;
 
 private:
     int width_;
@@ -47,7 +50,8 @@ private:
     bool readable_ = true;
 };
 
-// PNG or JPEG bytes to pixels; the error says what is wrong when it fails.
+// PNG or JPEG bytes to pixels; the error says what is wrong when it fails. Images beyond the limits
+// above are refused before decoding.
 bool DecodeImage(const std::vector<std::uint8_t>& bytes, DecodedImage& image, std::string& error);
 
 }  // namespace kit

@@ -1,12 +1,13 @@
 #pragma once
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-
-#include <atomic>
-#include <filesystem>
 #include <string>
+#include <thread>
 
 #include "kit/files/KFileIO.h"
 #include "kit/files/KImageLoader.h"
@@ -34,6 +35,20 @@ protected:
     }
     std::filesystem::path Data(const std::string& relative = "") const { return root / "data" / "KFileIO" / relative; }
     std::filesystem::path Cache(const std::string& relative = "") const { return root / "cache" / "KFileIO" / relative; }
+    // Frames of 0.25 s (the loader polls once a second) until `done`, for at most ten seconds of real time.
+    template <class Done>
+    bool FramesUntil(Done done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            Frames(1, 0.25f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+    bool Settled(const std::string& url) {
+        return FramesUntil([&] { return !KImageLoader::IsLoading(url); });
+    }
     static std::string Slurp(const std::filesystem::path& file) {
         std::ifstream in(file, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

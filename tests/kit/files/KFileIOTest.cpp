@@ -1,3 +1,8 @@
+#include <sys/stat.h>
+
+#include <functional>
+#include <map>
+
 #include "tests/kit/files/FilesTestSupport.h"
 
 namespace kit::test {
@@ -112,9 +117,42 @@ TEST_F(KFileIOTest, ReadAndWriteErrorsAreWarningsNamingTheFile) {
     EXPECT_THAT(Warnings()[1], HasSubstr("WriteText error: "));
     EXPECT_FALSE(KFileIO::WriteBytes("plain.txt/child.bin", {1}));
     EXPECT_THAT(Warnings().back(), HasSubstr("WriteBytes error: "));
-    // A name without a dot is taken for a folder, so such a folder is in the way of the file.
-    EXPECT_FALSE(KFileIO::WriteText("nodot", "x"));
-    EXPECT_TRUE(fs::is_directory(Data("nodot")));
+}
+
+TEST_F(KFileIOTest, NamesWithoutADotAreFilesLikeAnyOther) {
+    EXPECT_EQ(KFileIO::ReadText("README"), std::nullopt);
+    EXPECT_FALSE(fs::exists(Data("README")));  // reading made no folder of that name
+    EXPECT_TRUE(KFileIO::WriteText("README", "x"));
+    EXPECT_TRUE(fs::is_regular_file(Data("README")));
+    EXPECT_EQ(KFileIO::ReadText("README"), "x");
+    EXPECT_TRUE(KFileIO::WriteBytes("blobs/raw", {1, 2}));
+    EXPECT_EQ(KFileIO::ReadBytes("blobs/raw"), (std::vector<std::uint8_t>{1, 2}));
+    EXPECT_TRUE(KFileIO::DeleteFile("README"));
+    EXPECT_FALSE(fs::exists(Data("README")));
+    EXPECT_TRUE(Warnings().empty());
+}
+
+TEST_F(KFileIOTest, TheFolderItselfIsNoFileAndIsNeverEmptied) {
+    KFileIO::WriteText("keep.txt", "kept");
+    for (const std::string path : {"", ".", "a/..", "./"}) {
+        log.Clear();
+        EXPECT_FALSE(KFileIO::EmptyFolder(path)) << path;
+        EXPECT_FALSE(KFileIO::DeleteFile(path)) << path;
+        EXPECT_FALSE(KFileIO::WriteText(path, "x")) << path;
+        EXPECT_EQ(KFileIO::ReadText(path), std::nullopt) << path;
+        ASSERT_EQ(Warnings().size(), 4u) << path;
+        EXPECT_EQ(Warnings()[0], "KFileIO refused the path <" + path + ">: it names the folder itself, not a file or folder in it");
+    }
+    EXPECT_EQ(Slurp(Data("keep.txt")), "kept");
+    EXPECT_EQ(fs::path(KFileIO::GetPersistentPath("")), Data(""));  // the folder's own path is still given
+}
+
+TEST_F(KFileIOTest, APipeIsNotReadAndDoesNotBlock) {
+    fs::create_directories(Data());
+    ASSERT_EQ(::mkfifo(Data("pipe").c_str(), 0600), 0);
+    EXPECT_EQ(KFileIO::ReadText("pipe"), std::nullopt);
+    ASSERT_EQ(Warnings().size(), 1u);
+    EXPECT_THAT(Warnings()[0], HasSubstr("ReadText error: pipe is not a plain file"));
 }
 
 TEST_F(KFileIOTest, ImagesSaveAsPngOrJpegAndLoadBack) {
@@ -147,6 +185,84 @@ TEST_F(KFileIOTest, UnsupportedFormatsAndBadFilesAreRefused) {
     EXPECT_EQ(KFileIO::LoadImage("empty.png"), nullptr);
     EXPECT_EQ(KFileIO::LoadImage("missing.png"), nullptr);
 }
+
+// Real symbolic links inside the data folder that lead out of it (and one that stays inside): no
+// operation reads, writes or deletes anything outside through them.
+struct LinkCase {
+    std::string name;
+    std::function<bool()> operation;  // true when it answered as expected
+    std::string refused;              // the path named in the refusal warning, empty when none is expected
+};
+
+void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.name; }
+
+const std::vector<LinkCase>& LinkCases() {
+    static const std::vector<LinkCase> cases = {
+        {"ReadThroughAFolderLink", [] { return !KFileIO::ReadText("out/secret.txt"); }, "out"},
+        {"ReadThroughARelativeFolderLink", [] { return !KFileIO::ReadBytes("rel/secret.txt"); }, "rel"},
+        {"ReadAFileLink", [] { return !KFileIO::ReadText("secret.txt"); }, "secret.txt"},
+        {"ReadThroughALinkThatStaysInside", [] { return !KFileIO::ReadText("inner/own.txt"); }, "inner"},
+        {"LoadAnImageThroughAFolderLink", [] { return !KFileIO::LoadImage("out/pic.png"); }, "out"},
+        {"WriteThroughAFolderLink", [] { return !KFileIO::WriteText("out/new.txt", "x"); }, "out"},
+        {"WriteFoldersThroughAFolderLink", [] { return !KFileIO::WriteText("out/deeper/new.txt", "x"); }, "out"},
+        {"WriteOverAFileLink", [] { return !KFileIO::WriteText("secret.txt", "overwritten"); }, "secret.txt"},
+        {"SaveAnImageThroughAFolderLink", [] { return !KFileIO::SaveImage("out/pic.png", FilesTest::Picture().get()); }, "out"},
+        {"MakeAFolderThroughAFolderLink", [] { return KFileIO::GetPersistentPath("out/made") == ""; }, "out"},
+        {"DeleteThroughAFolderLink", [] { return !KFileIO::DeleteFile("out/secret.txt"); }, "out"},
+        {"EmptyAFolderThroughAFolderLink", [] { return !KFileIO::EmptyFolder("out/sub"); }, "out"},
+        // A link as the last name is removed itself, never what it points to.
+        {"DeleteAFileLink", [] { return KFileIO::DeleteFile("secret.txt") && !fs::is_symlink(KFileIO::dataPath() / "secret.txt"); }, ""},
+        {"EmptyAFolderLink", [] { return KFileIO::EmptyFolder("out") && !fs::is_symlink(KFileIO::dataPath() / "out"); }, ""},
+        {"EmptyAFolderHoldingALink", [] { return KFileIO::EmptyFolder("real") && !fs::exists(KFileIO::dataPath() / "real"); }, ""},
+    };
+    return cases;
+}
+
+class KFileIOLinkTest : public FilesTest, public ::testing::WithParamInterface<LinkCase> {
+protected:
+    void SetUp() override {
+        FilesTest::SetUp();
+        fs::create_directories(Outside() / "sub");
+        Put(Outside() / "secret.txt", "secret");
+        Put(Outside() / "sub" / "deep.txt", "deep");
+        Put(Outside() / "pic.png", Text(Picture()->EncodeToPNG()));
+        fs::create_directories(Data("real"));
+        Put(Data("real/own.txt"), "own");
+        fs::create_directory_symlink(Outside(), Data("out"));
+        fs::create_directory_symlink("../../outside", Data("rel"));
+        fs::create_symlink(Outside() / "secret.txt", Data("secret.txt"));
+        fs::create_directory_symlink(Data("real"), Data("inner"));
+        fs::create_directory_symlink(Outside(), Data("real/away"));
+        before = Snapshot(Outside());
+        ASSERT_EQ(before.size(), 4u);
+    }
+    fs::path Outside() const { return root / "outside"; }
+    static void Put(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+    static std::string Text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+    // Every entry under a folder with its content ("/" for folders).
+    static std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+        std::map<std::string, std::string> entries;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            entries[fs::relative(entry.path(), folder).string()] = entry.is_directory() ? "/" : Slurp(entry.path());
+        return entries;
+    }
+    std::map<std::string, std::string> before;
+};
+
+TEST_P(KFileIOLinkTest, NothingOutsideIsTouched) {
+    const LinkCase& c = GetParam();
+    EXPECT_TRUE(c.operation());
+    EXPECT_EQ(Snapshot(Outside()), before);
+    if (c.refused.empty()) {
+        EXPECT_TRUE(Warnings().empty());
+    } else {
+        ASSERT_EQ(Warnings().size(), 1u);
+        EXPECT_THAT(Warnings()[0], HasSubstr(">: " + c.refused + " is a symbolic link, and links are not followed"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, KFileIOLinkTest, ::testing::ValuesIn(LinkCases()),
+                         [](const ::testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace kit::test

@@ -1,6 +1,6 @@
-#include <httplib.h>
-
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "engine/ui/Graphic.h"
@@ -8,6 +8,7 @@
 #include "kit/files/Hash128.h"
 #include "kit/files/UIImageURL.h"
 #include "tests/kit/files/FilesTestSupport.h"
+#include "tests/kit/files/LoopbackServer.h"
 
 namespace kit::test {
 namespace {
@@ -16,56 +17,57 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
 
-// A real HTTP server on loopback, serving a picture, a missing page and a body that is not an image.
+// Serves a picture, a missing page and a body that is not an image.
 class ImageServer {
 public:
-    ImageServer() {
+    ~ImageServer() { Release(); }
+    std::string Url(const std::string& path) const { return loopback_.Url(path); }
+    // Lets "/stall.png" answer (with nothing) at last.
+    void Release() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        released_ = true;
+        wake_.notify_all();
+    }
+    std::atomic<int> hits{0};
+    std::atomic<int> stalled{0};
+
+private:
+    void Routes(httplib::Server& server) {
         const std::vector<std::uint8_t> png = FilesTest::Picture(4, 3)->EncodeToPNG();
         const std::string body(png.begin(), png.end());
-        server_.Get("/pic.png", [this, body](const httplib::Request&, httplib::Response& response) {
+        server.Get("/pic.png", [this, body](const httplib::Request&, httplib::Response& response) {
             ++hits;
             // Slow enough that callers can pile up before it arrives.
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             response.set_content(body, "image/png");
         });
-        server_.Get("/text.png", [this](const httplib::Request&, httplib::Response& response) {
+        server.Get("/text.png", [this](const httplib::Request&, httplib::Response& response) {
             ++hits;
             response.set_content("<html>not an image</html>", "text/html");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Answers with the picture only once the test lets it: a frame that waited for the network
+        // would wait out the ten seconds and find the picture already delivered.
+        server.Get("/gate.png", [this, body](const httplib::Request&, httplib::Response& response) {
+            ++hits;
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; });
+            response.set_content(body, "image/png");
+        });
+        server.Get("/stall.png", [this](const httplib::Request&, httplib::Response& response) {
+            ++stalled;
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; });
+            response.status = 404;
+        });
     }
-    ~ImageServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-    std::atomic<int> hits{0};
-
-private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool released_ = false;
+    LoopbackServer loopback_{[this](httplib::Server& server) { Routes(server); }};
 };
 
 class KImageLoaderTest : public FilesTest {
 protected:
-    // Frames of 0.25 s (the loader polls once a second) until `done`, for at most ten seconds of real time.
-    template <class Done>
-    bool FramesUntil(Done done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            Frames(1, 0.25f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
-    }
-    bool Settled(const std::string& url) {
-        return FramesUntil([&] { return !KImageLoader::IsLoading(url); });
-    }
-
     ImageServer server;
     std::vector<std::shared_ptr<KTexture>> received;
     KImageLoader::Callback Receiver() {
@@ -98,12 +100,11 @@ TEST_F(KImageLoaderTest, CallersOfOneAddressShareOneDownloadAndOneImage) {
 }
 
 TEST_F(KImageLoaderTest, TheDownloadDoesNotBlockTheFrame) {
-    const std::string url = server.Url("/pic.png");
-    const auto start = std::chrono::steady_clock::now();
+    const std::string url = server.Url("/gate.png");
     KImageLoader::Load(url, Receiver());
     Frames(1, 0.25f);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(45));  // the server takes 50
     EXPECT_TRUE(received.empty());
+    server.Release();
     ASSERT_TRUE(Settled(url));
     EXPECT_EQ(received.size(), 1u);
 }
@@ -177,6 +178,23 @@ TEST_F(KImageLoaderTest, AStoppedDownloadDoesNotBlockItsAddress) {
     KImageLoader::Load(url, Receiver());
     ASSERT_TRUE(Settled(url));
     EXPECT_EQ(received.size(), 1u);
+}
+
+// The routine is stopped while the server holds the request: the request is dropped without the
+// frame waiting for the transfer to notice (the time it took is recorded as a figure).
+TEST_F(KImageLoaderTest, DestroyingAStalledDownloadLetsItGo) {
+    const std::string url = server.Url("/stall.png");
+    KImageLoader::Load(url, Receiver());
+    ASSERT_TRUE(FramesUntil([&] { return server.stalled > 0; }));
+    const auto start = std::chrono::steady_clock::now();
+    engine::Object::Destroy(system->gameObject());
+    Frames(1);
+    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    RecordProperty("destroy_stalled_download_us", std::to_string(took.count()));
+    EXPECT_FALSE(KImageLoader::IsLoading(url));
+    server.Release();
+    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(Warnings().empty());
 }
 
 class UIImageURLTest : public KImageLoaderTest {

@@ -6,6 +6,7 @@
 
 #include "engine/core/BackgroundWork.h"
 #include "engine/prefs/DamagedFile.h"
+#include "shell/bootstrap/ChatErrorReporter.h"
 #include "shell/bootstrap/FileSaveUtil.h"
 
 namespace shell {
@@ -109,6 +110,8 @@ DependencyProbe DependencyCheck::DataFolderWritable() {
                 return {};
             }};
 }
+
+std::function<std::unique_ptr<ErrorReporter>()> DefaultErrorReporter() { return &ChatErrorReporter::Make; }
 
 AppServices& AppServices::Get() {
     static AppServices services;

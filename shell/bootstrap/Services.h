@@ -4,7 +4,7 @@
 //                    the default is local: it is initialised at once and hands app events to a sink
 //   CrashLog         the crash-reporting log: an append-only file in the data folder, rotated by size
 //   DependencyCheck  the app-services platform's dependency check: probes run on a worker thread
-//   ErrorReporter    the chat error reporter of development builds (made by a factory the app sets)
+//   ErrorReporter    the chat error reporter of development builds (the team chat's SlackLogger)
 // and the two analytics calls the shell makes before the game runs (set by the app; empty: not sent).
 // AppServices::Get() holds the ones in use; the app replaces them at start-up, tests swap them.
 #include <atomic>
@@ -120,6 +120,9 @@ public:
     virtual void SendToRemote(const std::string& condition, const std::string& stackTrace) = 0;
 };
 
+// The team chat's reporter (ChatErrorReporter::Make).
+std::function<std::unique_ptr<ErrorReporter>()> DefaultErrorReporter();
+
 struct AppServices {
     std::shared_ptr<SocialSdk> social = std::make_shared<LocalSocialSdk>();
     std::shared_ptr<CrashLog> crashLog = std::make_shared<CrashLog>();
@@ -130,8 +133,8 @@ struct AppServices {
     // Analytics::Init() and Analytics::LogFirebase(eventName, param, text value).
     std::function<void()> initAnalytics;
     std::function<void(const std::string& eventName, const std::string& param, const std::string& value)> logEvent;
-    // The chat error reporter of development builds; none when empty or when it answers null.
-    std::function<std::unique_ptr<ErrorReporter>()> makeErrorReporter;
+    // The chat error reporter of development builds (ChatErrorReporter::Make); none when empty or null.
+    std::function<std::unique_ptr<ErrorReporter>()> makeErrorReporter = DefaultErrorReporter();
 
     static AppServices& Get();
     // Back to the defaults above.

@@ -149,6 +149,8 @@ engine::Routine Loader::Loading(engine::CanvasGroup* group, std::vector<engine::
     }
 
     if (_bar) _bar->SetActive(true);
+    // The bar shows from its start width, not the full size it has in the scene.
+    UpdateGauge();
     ShowLoadingPicture();
     if (groupRef) groupRef->SetAlpha(0.0f);
 

@@ -85,9 +85,13 @@ class LoaderLogos : public LoaderRun, public ::testing::WithParamInterface<Flavo
 TEST_P(LoaderLogos, ShowTheGroupOfTheBuildAndPlayLogoOnEveryController) {
     if (GetParam().dev) UseDev();
     LoadBoot();
-    Frames(2);
     Loader* loader = TheLoader();
     ASSERT_TRUE(loader);
+    // A second picture of the partner (the app's scene has none).
+    engine::GameObject* badge = engine::GameObject::Create("Badge");
+    badge->AddComponent<engine::RectTransform>()->SetSizeDelta({50.0f, 50.0f});
+    loader->_logoWithParnter._partner._subLogos.emplace_back(badge->AddComponent<engine::Image>());
+    Frames(2);
     auto& only = loader->_logoMarrowindOnly;
     auto& both = loader->_logoWithParnter;
     const bool partner = !GetParam().dev;

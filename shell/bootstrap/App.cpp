@@ -188,6 +188,11 @@ void App::Awake() {
         });
 }
 
+void App::Methods(engine::MethodTable& m) {
+    m.Add("SetResolution", &App::SetResolutionByName);
+    m.Add("SetResolutionType", &App::SetResolutionTypeByName);
+}
+
 void App::Start() { StartCoroutine(StartUp()); }
 
 engine::Routine App::StartUp() {

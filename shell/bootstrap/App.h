@@ -64,6 +64,10 @@ public:
     // chat reporter; other messages are ignored.
     void LogMessageReceiver(const std::string& condition, const std::string& stackTrace, engine::LogType type);
 
+    // "SetResolution" (short side) and "SetResolutionType" (a ResolutionType) by name, so that a
+    // settings button or an animation event can pick a resolution.
+    void Methods(engine::MethodTable& m) override;
+
     void Awake() override;
     void Start() override;
     void OnApplicationPause(bool pause) override;
@@ -78,6 +82,8 @@ public:
     bool hasErrorReporter() const { return _slack != nullptr; }
 
 private:
+    void SetResolutionByName(int resShort) { SetResolution(resShort); }
+    void SetResolutionTypeByName(int type) { SetResolution(static_cast<ResolutionType>(type)); }
     engine::Routine StartUp();
     engine::Routine InitFirebase();
     void CheckReleaseVersion();

@@ -350,3 +350,18 @@ TEST_F(ScreenshotTest, TheAppShowsTheLogosAndThenTheHospital) {
 }
 
 }  // namespace
+
+namespace {
+
+// App.SetResolution(480) from an animation event, on the virtual display of 1280 x 1024: the short side
+// becomes 480 and the drawing surface follows, so the picture comes out 600 x 480.
+TEST_F(ScreenshotTest, SetResolutionResizesTheDrawingSurface) {
+    Picture picture;
+    json snapshot;
+    Shoot(std::string("--assets ") + HOSPITAL_FIXTURES + " --scene Scenes/Resize --size 540x960 --frames 30", picture, snapshot);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(picture.width, 600);
+    EXPECT_EQ(picture.height, 480);
+}
+
+}  // namespace

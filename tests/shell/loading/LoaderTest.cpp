@@ -269,7 +269,7 @@ TEST_P(LoaderVersion, AReleaseBuildReportsALastPartThatIsNotZero) {
 INSTANTIATE_TEST_SUITE_P(Cases, LoaderVersion,
                          ::testing::Values(VersionCase{"2.1.0", false, false, "2.1.0"}, VersionCase{"2.1.00", false, false, "2.1.00"},
                                            VersionCase{"2.1.3", false, true, "2.1.3"}, VersionCase{"2.1.beta", false, true, "2.1.beta"},
-                                           VersionCase{"7", false, true, "7"}, VersionCase{"0", false, false, "a lone 0"},
+                                           VersionCase{"7", false, true, "a lone 7"}, VersionCase{"0", false, false, "a lone 0"},
                                            VersionCase{"2.1.3", true, false, "development 2.1.3"}),
                          tests::ByName());
 

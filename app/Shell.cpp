@@ -1,5 +1,6 @@
 #include "app/Shell.h"
 
+#include "app/GameMoments.h"
 #include "shell/bootstrap/App.h"
 #include "shell/bootstrap/Services.h"
 #include "shell/bootstrap/User.h"
@@ -12,6 +13,8 @@ void StartShell() {
     shell::Loader::ResetProcessState();
     shell::User::Reset();
     shell::AppServices::Reset();
+    app::GameMoments::sink() = {};
+    app::GameMoments::WatchLoadedScenes();
 }
 
 }  // namespace app

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libsqlite3-dev nlohmann-json3-dev libbox2d-dev librecast-dev libstb-dev
+  libsqlite3-dev sqlite3 nlohmann-json3-dev libbox2d-dev librecast-dev libstb-dev
   libcurl4-openssl-dev libcpp-httplib-dev libgmp-dev libssl-dev
   libglfw3-dev libepoxy-dev libimgui-dev libopenal-dev
   libboost-dev libtweeny-dev fonts-dejavu-core

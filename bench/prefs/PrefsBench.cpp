@@ -81,6 +81,34 @@ void BM_UnlockZonePair(benchmark::State& state) {
 }
 BENCHMARK(BM_UnlockZonePair);
 
+// The same paying frame as the game writes it now: the money taken and both remaining values, landing
+// together in one transaction.
+void BM_PayingFrameTransaction(benchmark::State& state) {
+    DiskStore store;
+    const std::string needed = "Zone3neededLeft";
+    const std::string time = "Zone3timeLeft";
+    RunTimed(state, [&](int i) {
+        PlayerPrefs::Transaction payingFrame;
+        PlayerPrefs::SetInt("Money", 100000 - i);
+        PlayerPrefs::SetInt(needed, 100000 - i);
+        PlayerPrefs::SetFloat(time, 0.001f * static_cast<float>(i));
+    });
+    state.SetItemsProcessed(state.iterations() * 3);
+}
+BENCHMARK(BM_PayingFrameTransaction);
+
+// A banknote reaching the player: the money and the stack's count in one transaction.
+void BM_BanknoteArrival(benchmark::State& state) {
+    DiskStore store;
+    RunTimed(state, [&](int i) {
+        PlayerPrefs::Transaction arrival;
+        PlayerPrefs::SetInt("Money", i);
+        PlayerPrefs::SetInt("BedA1StackmoneyLeft", 100000 - i);
+    });
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_BanknoteArrival);
+
 void BM_GetInt(benchmark::State& state) {
     DiskStore store;
     for (auto _ : state) benchmark::DoNotOptimize(PlayerPrefs::GetInt("Money"));

@@ -1,10 +1,13 @@
 #include "engine/anim/ControllerFile.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cstdint>
 #include <cmath>
 #include <initializer_list>
 #include <map>
 
+#include "engine/assets/JsonText.h"
 #include "engine/assets/Resources.h"
 #include "engine/scene/FieldsJson.h"
 
@@ -68,7 +71,8 @@ private:
     float Number(const json& value, const std::string& path) const {
         if (!value.is_number()) Fail(path, std::string("expected a number, found ") + JsonKindName(value));
         const double number = value.get<double>();
-        if (!std::isfinite(number)) Fail(path, "must be a finite number");
+        if (!std::isfinite(number) || std::fabs(number) > FLT_MAX)
+            Fail(path, "must be a finite number within the single-precision range");
         return static_cast<float>(number);
     }
     float NumberAtLeast(const json& value, const std::string& path, float minimum) const {
@@ -87,6 +91,8 @@ private:
     }
     int Integer(const json& value, const std::string& path) const {
         if (!value.is_number_integer()) Fail(path, std::string("expected an integer, found ") + JsonKindName(value));
+        const double number = value.get<double>();
+        if (number < INT32_MIN || number > INT32_MAX) Fail(path, "integer out of the 32-bit range");
         return value.get<int>();
     }
 
@@ -327,13 +333,7 @@ std::unique_ptr<AnimatorController> ParseController(const json& document, const 
 }
 
 std::unique_ptr<AnimatorController> ParseControllerText(const std::string& text, const std::string& label) {
-    json document;
-    try {
-        document = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw AssetError(label + ": not valid JSON: " + e.what());
-    }
-    return ParseController(document, label);
+    return ParseController(ParseJsonText(text, label), label);
 }
 
 std::unique_ptr<AnimatorController> LoadControllerFile(const std::filesystem::path& file) {

@@ -1,9 +1,12 @@
 #include "engine/assets/ProjectSettings.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/JsonText.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Time.h"
+#include "engine/scene/FieldsJson.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/SceneManager.h"
 
@@ -16,12 +19,7 @@ void LoadProjectSettings(const std::filesystem::path& file) {
     auto fail = [&](const std::string& path, const std::string& message) {
         throw AssetError(label + ": " + path + ": " + message);
     };
-    json document;
-    try {
-        document = json::parse(ReadTextFile(file));
-    } catch (const json::parse_error& e) {
-        throw AssetError(label + ": not valid JSON: " + e.what());
-    }
+    const json document = ParseJsonText(ReadTextFile(file), label);
     if (!document.is_object()) fail("/", "expected an object");
     for (auto it = document.begin(); it != document.end(); ++it)
         if (it.key() != "layers" && it.key() != "tags" && it.key() != "ignoreCollisions" && it.key() != "fixedTimestep" &&
@@ -68,9 +66,12 @@ void LoadProjectSettings(const std::filesystem::path& file) {
         }
     }
     if (document.contains("fixedTimestep")) {
-        if (!document["fixedTimestep"].is_number() || document["fixedTimestep"].get<float>() <= 0.0f)
-            fail("/fixedTimestep", "expected a positive number of seconds");
-        Time::fixedDeltaTime = document["fixedTimestep"].get<float>();
+        // Shorter steps would spend every frame on physics; longer ones tunnel through walls.
+        const json& step = document["fixedTimestep"];
+        if (!step.is_number() || !(step.get<double>() >= 0.001 && step.get<double>() <= 1.0))
+            fail("/fixedTimestep", "expected a number of seconds from 0.001 to 1, found " +
+                                       (step.is_number() ? step.dump() : std::string(JsonKindName(step))));
+        Time::fixedDeltaTime = step.get<float>();
     }
     if (document.contains("scenes")) {
         const json& scenes = document["scenes"];
@@ -82,6 +83,10 @@ void LoadProjectSettings(const std::filesystem::path& file) {
             if (!scenes[i].is_object() || !scenes[i].contains("name") || !scenes[i]["name"].is_string() ||
                 !scenes[i].contains("path") || !scenes[i]["path"].is_string())
                 fail(at, "expected {\"name\": ..., \"path\": ...}");
+            // A scene of the list is a resource of this assets folder, never a file elsewhere.
+            const std::filesystem::path path(scenes[i]["path"].get<std::string>());
+            if (path.empty() || path.is_absolute() || std::find(path.begin(), path.end(), "..") != path.end())
+                fail(at + "/path", "a scene path is relative to the assets folder and has no \"..\"");
             list.push_back({scenes[i]["name"].get<std::string>(), scenes[i]["path"].get<std::string>()});
         }
     }

@@ -1,11 +1,13 @@
 #include "engine/assets/Resources.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/assets/JsonText.h"
 #include "engine/assets/SceneFile.h"
 #include "engine/core/Log.h"
 #include "engine/scene/FieldsJson.h"
@@ -53,12 +55,7 @@ private:
 
 std::unique_ptr<Object> LoadJsonAsset(const std::filesystem::path& file, const std::string& resourcePath, Object*& templ) {
     const std::string label = file.string();
-    json document;
-    try {
-        document = json::parse(ReadTextFile(file));
-    } catch (const json::parse_error& e) {
-        throw AssetError(label + ": not valid JSON: " + e.what());
-    }
+    json document = ParseJsonText(ReadTextFile(file), label);
     if (!document.is_object() || !document.contains("type") || !document["type"].is_string())
         throw AssetError(label + ": /type: an asset file names its \"type\"");
     const std::string type = document["type"].get<std::string>();
@@ -106,13 +103,14 @@ std::filesystem::path Resources::root() {
 
 void Resources::SetRoot(const std::filesystem::path& root) { S().root = root; }
 
-std::filesystem::path Resources::Find(const std::string& path) {
-    // Resource paths are relative and stay inside the assets folder.
+namespace {
+// The file a resource path names, links not yet checked; empty when there is none.
+std::filesystem::path Candidate(const std::string& path) {
     std::filesystem::path relative(path);
     if (path.empty() || relative.is_absolute()) return {};
     for (auto& part : relative)
         if (part == "..") return {};
-    const std::filesystem::path base = root() / relative;
+    const std::filesystem::path base = Resources::root() / relative;
     if (std::filesystem::is_regular_file(base)) return base;
     std::filesystem::path json = base;
     json += ".json";
@@ -125,6 +123,33 @@ std::filesystem::path Resources::Find(const std::string& path) {
     return {};
 }
 
+// Whether the file's real location, every link on the way resolved, lies inside the assets folder.
+bool InsideRoot(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(file, error);
+    if (error) return false;
+    const std::filesystem::path realRoot = std::filesystem::canonical(Resources::root(), error);
+    if (error) return false;
+    auto [rootEnd, fileAt] = std::mismatch(realRoot.begin(), realRoot.end(), real.begin(), real.end());
+    return rootEnd == realRoot.end() && fileAt != real.end();
+}
+}  // namespace
+
+std::filesystem::path Resources::Locate(const std::string& path) {
+    const std::filesystem::path file = Candidate(path);
+    if (!file.empty() && !InsideRoot(file)) {
+        std::error_code error;
+        throw AssetError(file.string() + ": refused: its real location " + std::filesystem::weakly_canonical(file, error).string() +
+                         " is outside the assets folder " + root().string());
+    }
+    return file;
+}
+
+std::filesystem::path Resources::Find(const std::string& path) {
+    const std::filesystem::path file = Candidate(path);
+    return !file.empty() && InsideRoot(file) ? file : std::filesystem::path();
+}
+
 Object* Resources::LoadOrThrow(const std::string& path) {
     State& s = S();
     if (auto it = s.loaded.find(path); it != s.loaded.end()) {
@@ -132,7 +157,7 @@ Object* Resources::LoadOrThrow(const std::string& path) {
         s.loaded.erase(it);
         s.owned.erase(path);
     }
-    std::filesystem::path file = Find(path);
+    std::filesystem::path file = Locate(path);
     if (file.empty()) throw AssetError("resource '" + path + "' not found under " + root().string());
     std::unique_ptr<Object> asset;
     Object* result = nullptr;

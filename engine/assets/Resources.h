@@ -34,8 +34,12 @@ public:
     // The assets folder: set by the host; else $HOSPITAL_ASSETS; else the project's own assets folder.
     static std::filesystem::path root();
     static void SetRoot(const std::filesystem::path& root);
-    // The file behind a resource path, or empty when there is none.
+    // The file behind a resource path, or empty when there is none. Resource paths are relative and
+    // stay inside the assets folder: a path with ".." or a leading "/" names nothing, and neither does
+    // one whose real location (links resolved) is elsewhere.
     static std::filesystem::path Find(const std::string& path);
+    // The same, but a file that is there through a link out of the assets folder throws AssetError.
+    static std::filesystem::path Locate(const std::string& path);
 
     // Throws AssetError for a missing or bad file.
     static Object* LoadOrThrow(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/assets/JsonText.h"
 #include "engine/assets/Resources.h"
 #include "engine/scene/FieldsJson.h"
 #include "engine/scene/Layers.h"
@@ -241,19 +242,13 @@ GameObject* BuildTemplate(const json& object, const std::string& label) {
 }
 
 std::vector<GameObject*> LoadSceneFile(const std::filesystem::path& file) {
-    const std::string text = ReadTextFile(file);
-    json document;
-    try {
-        document = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw AssetError(file.string() + ": not valid JSON: " + e.what());
-    }
+    const json document = ParseJsonText(ReadTextFile(file), file.string());
     return BuildObjects(document, file.string());
 }
 
 void InstallSceneLoader() {
     SceneManager::SetLoader([](const SceneEntry& entry) {
-        std::filesystem::path file = Resources::Find(entry.path);
+        std::filesystem::path file = Resources::Locate(entry.path);
         if (file.empty()) {
             std::filesystem::path direct(entry.path);
             if (std::filesystem::is_regular_file(direct)) file = direct;

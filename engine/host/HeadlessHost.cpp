@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/host/FrameCosts.h"
 #include "engine/host/InputScript.h"
 #include "engine/host/Snapshot.h"
 #include "engine/loop/FrameLoop.h"
@@ -46,6 +47,9 @@ T ParseNumber(const std::string& flag, const std::string& text) {
         else value = std::stof(text, &used);
         if (used != text.size()) throw std::invalid_argument("trailing");
         return value;
+    } catch (const std::out_of_range&) {
+        throw std::invalid_argument(flag + " " + text + " does not fit: " +
+                                    (std::is_same_v<T, int> ? "at most 2147483647" : "beyond a single-precision number"));
     } catch (const std::exception&) {
         throw std::invalid_argument(flag + " expects a number, got '" + text + "'");
     }
@@ -98,6 +102,16 @@ void HeadlessHost::SetBot(Bot bot) { TheBot() = std::move(bot); }
 std::optional<std::filesystem::path> HeadlessHost::reportPath() { return ReportPath(); }
 
 int HeadlessHost::Run(const HeadlessOptions& options, const TypeRegistration& registerTypes) {
+    // Whatever the outcome, the next run in this process starts from nothing: no scene, no cached
+    // asset, no open store.
+    struct Cleanup {
+        ~Cleanup() {
+            ResetRuntime();
+            ReportPath().reset();
+            Resources::UnloadAll();
+            PlayerPrefs::Close();
+        }
+    } cleanup;
     auto failure = [](const std::string& reason) {
         std::fprintf(stderr, "hospital-sim: %s\n", reason.c_str());
         return 2;
@@ -144,28 +158,22 @@ int HeadlessHost::Run(const HeadlessOptions& options, const TypeRegistration& re
     try {
         SceneManager::LoadSceneNow(scene);
     } catch (const std::exception& e) {
-        PlayerPrefs::Close();
         return failure(e.what());
     }
 
     Time::timeScale = options.timeScale;
     using Clock = std::chrono::steady_clock;
-    double totalMs = 0.0, maxMs = 0.0;
-    std::vector<double> frameMs;
-    frameMs.reserve(static_cast<size_t>(options.frames));
+    FrameCosts costs;
     for (int frame = 0; frame < options.frames && !Application::quitRequested(); ++frame) {
         if (script) script->Apply(frame);
         if (options.bot) TheBot()(frame);
         auto start = Clock::now();
         FrameLoop::Get().Step(options.dt);
+        costs.Add(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         // Simulated frames do not outrun the threads they wait for (see BackgroundWork.h).
         if (BackgroundWork::Pending() > 0 && !BackgroundWork::WaitUntilIdle(kBackgroundWaitLimit))
             std::fprintf(stderr, "hospital-sim: background work still running after %lld s; frames go on\n",
                          static_cast<long long>(kBackgroundWaitLimit.count() / 1000));
-        double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        totalMs += ms;
-        if (ms > maxMs) maxMs = ms;
-        frameMs.push_back(ms);
     }
 
     nlohmann::json snapshot = Snapshot::Take();
@@ -176,7 +184,6 @@ int HeadlessHost::Run(const HeadlessOptions& options, const TypeRegistration& re
         } else {
             std::ofstream out(*options.snapshot, std::ios::binary);
             if (!out || !(out << text)) {
-                PlayerPrefs::Close();
                 return failure("cannot write the snapshot to " + *options.snapshot);
             }
         }
@@ -185,14 +192,9 @@ int HeadlessHost::Run(const HeadlessOptions& options, const TypeRegistration& re
         const int frames = Time::frameCount;
         std::printf("hospital-sim: scene '%s', %d frames, %.1f s of game time, %zu objects\n",
                     SceneManager::GetActiveScene().name.c_str(), frames, Time::time, World::Get().SceneObjects().size());
-        double p99 = 0.0;
-        if (!frameMs.empty()) {
-            const size_t at = std::min(frameMs.size() - 1, static_cast<size_t>(0.99 * static_cast<double>(frameMs.size())));
-            std::nth_element(frameMs.begin(), frameMs.begin() + static_cast<long>(at), frameMs.end());
-            p99 = frameMs[at];
-        }
         std::printf("frame cost: %.3f ms mean, %.3f ms 99th percentile, %.3f ms max; %.0fx faster than real time\n",
-                    frames ? totalMs / frames : 0.0, p99, maxMs, totalMs > 0.0 ? Time::time * 1000.0 / totalMs : 0.0);
+                    costs.mean(), costs.Percentile(0.99), costs.max(),
+                    costs.total() > 0.0 ? Time::time * 1000.0 / costs.total() : 0.0);
         for (auto it = snapshot.begin(); it != snapshot.end(); ++it) {
             if (it.key() == "objects" || it.key() == "frame" || it.key() == "time") continue;
             std::string line = it.value().dump();
@@ -201,10 +203,6 @@ int HeadlessHost::Run(const HeadlessOptions& options, const TypeRegistration& re
         }
     }
     World::Get().BroadcastApplicationQuit();
-    ResetRuntime();
-    ReportPath().reset();
-    Resources::UnloadAll();
-    PlayerPrefs::Close();
     return 0;
 }
 

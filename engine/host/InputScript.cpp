@@ -1,10 +1,13 @@
 #include "engine/host/InputScript.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/assets/JsonText.h"
+#include "engine/assets/Resources.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -17,9 +20,9 @@ InputScript InputScript::Parse(const std::string& text, const std::string& label
     };
     json document;
     try {
-        document = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw InputScriptError(label + ": not valid JSON: " + e.what());
+        document = ParseJsonText(text, label);
+    } catch (const AssetError& e) {
+        throw InputScriptError(e.what());
     }
     if (!document.is_object() || !document.contains("events") || !document["events"].is_array())
         throw fail("/", "expected {\"events\": [...]}");
@@ -30,8 +33,11 @@ InputScript InputScript::Parse(const std::string& text, const std::string& label
         const json& e = events[i];
         if (!e.is_object()) throw fail(at, "expected an object");
         Event event;
-        if (!e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<long long>() < 0)
+        if (!e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<double>() < 0)
             throw fail(at + "/frame", "expected a frame number of 0 or more");
+        // A run counts its frames in 32 bits: a later frame would wrap around to an early one.
+        if (e["frame"].get<double>() > INT32_MAX)
+            throw fail(at + "/frame", "frame " + e["frame"].dump() + " is beyond the last frame a run can reach (2147483647)");
         event.frame = e["frame"].get<int>();
         int actions = 0;
         for (auto it = e.begin(); it != e.end(); ++it) {

@@ -8,6 +8,7 @@
 #include "engine/core/Quaternion.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavWorld.h"
+#include "engine/scene/FieldRanges.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
@@ -46,12 +47,12 @@ bool NearPathEnd(const dtCrowdAgent& agent, float range) {
 
 void NavMeshAgent::Fields(FieldVisitor& v) {
     Component::Fields(v);
-    v("speed", speed);
-    v("angularSpeed", angularSpeed);
-    v("acceleration", acceleration);
-    v("stoppingDistance", stoppingDistance);
-    v("radius", radius);
-    v("height", height);
+    v("speed", speed, kSpeedRange);
+    v("angularSpeed", angularSpeed, kSpeedRange);
+    v("acceleration", acceleration, kSpeedRange);
+    v("stoppingDistance", stoppingDistance, kWorldRange);
+    v("radius", radius, kAgentSizeRange);
+    v("height", height, kAgentSizeRange);
     v("avoidancePriority", avoidancePriority);
 }
 

@@ -93,7 +93,9 @@ NavBuildResult BuildNavMesh(const std::vector<NavFloor>& floors, const std::vect
     cfg.walkableHeight = static_cast<int>(std::ceil(settings.agentHeight / ch));
     cfg.walkableClimb = static_cast<int>(std::floor(settings.agentMaxClimb / ch));
     cfg.walkableRadius = static_cast<int>(std::ceil(settings.agentRadius / cs));
-    cfg.maxEdgeLen = static_cast<int>(12.0f / cs);
+    // Long edges are split every 12 m, but never into pieces shorter than 12 cells: on the coarse grid of
+    // a huge floor, one-cell pieces give contours of thousands of points that take minutes to triangulate.
+    cfg.maxEdgeLen = std::max(12, static_cast<int>(12.0f / cs));
     cfg.maxSimplificationError = 1.3f;
     cfg.minRegionArea = 8 * 8;
     cfg.mergeRegionArea = 20 * 20;

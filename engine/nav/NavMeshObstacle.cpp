@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/nav/NavWorld.h"
+#include "engine/scene/FieldRanges.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
@@ -39,10 +40,10 @@ std::vector<Vector2> ConvexHull(std::vector<Vector2> points) {
 void NavMeshObstacle::Fields(FieldVisitor& v) {
     Component::Fields(v);
     v("shape", shape);
-    v("center", center);
-    v("size", size);
-    v("radius", radius);
-    v("height", height);
+    v("center", center, kWorldRange);
+    v("size", size, kWorldRange);
+    v("radius", radius, kWorldRange);
+    v("height", height, kWorldRange);
     v("carving", carving);
 }
 

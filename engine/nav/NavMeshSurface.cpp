@@ -1,18 +1,19 @@
 #include "engine/nav/NavMeshSurface.h"
 
 #include "engine/nav/NavWorld.h"
+#include "engine/scene/FieldRanges.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
 
 void NavMeshSurface::Fields(FieldVisitor& v) {
     Component::Fields(v);
-    v("size", size);
-    v("center", center);
-    v("agentRadius", agentRadius);
-    v("agentHeight", agentHeight);
-    v("agentMaxClimb", agentMaxClimb);
-    v("cellSize", cellSize);
+    v("size", size, kWorldRange);
+    v("center", center, kWorldRange);
+    v("agentRadius", agentRadius, kAgentSizeRange);
+    v("agentHeight", agentHeight, kAgentSizeRange);
+    v("agentMaxClimb", agentMaxClimb, kAgentSizeRange);
+    v("cellSize", cellSize, kCellSizeRange);
 }
 
 NavFloor NavMeshSurface::WorldFloor() const {

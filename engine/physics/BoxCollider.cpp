@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include "engine/scene/FieldRanges.h"
+
 namespace engine {
 
 namespace {
@@ -26,7 +28,7 @@ void BoxCollider::ShapeParameters(float (&out)[3]) const {
 
 void BoxCollider::Fields(FieldVisitor& v) {
     Collider::Fields(v);
-    v("size", size);
+    v("size", size, kWorldRange);
 }
 
 Footprint BoxCollider::FloorFootprint(const Matrix4x4& localToWorld) const {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/scene/FieldRanges.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -16,8 +17,8 @@ void CapsuleCollider::ShapeParameters(float (&out)[3]) const {
 
 void CapsuleCollider::Fields(FieldVisitor& v) {
     Collider::Fields(v);
-    v("radius", radius);
-    v("height", height);
+    v("radius", radius, kWorldRange);
+    v("height", height, kWorldRange);
     v("direction", direction);
 }
 

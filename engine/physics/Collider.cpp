@@ -1,13 +1,14 @@
 #include "engine/physics/Collider.h"
 
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/FieldRanges.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
 
 void Collider::Fields(FieldVisitor& v) {
     v("isTrigger", isTrigger);
-    v("center", center);
+    v("center", center, kWorldRange);
 }
 
 Rigidbody* Collider::attachedRigidbody() const { return PhysicsWorld::Get().AttachedBodyOf(*this); }

@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/FloorFrame.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/FieldRanges.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
 
@@ -27,6 +28,30 @@ Vector2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
 
 bool IsFinite(const Matrix4x4& m) {
     return std::all_of(std::begin(m.m), std::end(m.m), [](float f) { return std::isfinite(f); });
+}
+
+// Farther out, single-precision coordinates no longer resolve the thinnest footprint and Box2D aborts on
+// the collapsed shape. Scene values are held to kWorldExtent; this leaves room for nested transforms.
+constexpr float kPhysicsExtent = 4.0f * static_cast<float>(kWorldExtent);
+
+bool WithinPhysicsRange(const Bounds& b) {
+    const Vector3 lo = b.min(), hi = b.max();
+    return IsFinite(lo) && IsFinite(hi) && std::max({-lo.x, -lo.z, hi.x, hi.z}) <= kPhysicsExtent;
+}
+
+// What Box2D's polygon accepts: at least three points apart by more than its welding distance, and an
+// area above its epsilon. A polygon that float rounding has squashed flat is none of these.
+bool Box2DAcceptsPolygon(const b2Vec2* points, int count) {
+    const float weld = 0.5f * b2_linearSlop;
+    int distinct = 0;
+    for (int i = 0; i < count; ++i) {
+        bool apart = true;
+        for (int j = 0; j < i && apart; ++j) apart = b2DistanceSquared(points[i], points[j]) > 4.0f * weld * weld;
+        if (apart) ++distinct;
+    }
+    float area = 0.0f;
+    for (int i = 1; i + 1 < count; ++i) area += 0.5f * b2Cross(points[i] - points[0], points[i + 1] - points[0]);
+    return distinct >= 3 && std::fabs(area) > 1e-5f;
 }
 
 Footprint ToFrame(const Footprint& world, const b2Transform& frame) {
@@ -196,10 +221,10 @@ int PhysicsWorld::LayerOf(Collider& c) {
 
 void PhysicsWorld::SyncCollider(Collider& c) {
     const Matrix4x4 m = c.transform()->localToWorldMatrix();
-    if (!IsFinite(m)) {
+    if (!IsFinite(m) || !WithinPhysicsRange(c.WorldBounds(m))) {
         if (!c.reportedBadTransform_)
-            Debug::LogError(std::string(c.TypeName()) + " on '" + NameOf(c) +
-                            "': its transform is not finite; the collider stays where it was.");
+            Debug::LogError(std::string(c.TypeName()) + " on '" + NameOf(c) + "': its transform is not finite or it reaches beyond " +
+                            std::to_string(static_cast<int>(kPhysicsExtent)) + " world units; the collider stays where it was.");
         c.reportedBadTransform_ = true;
         return;
     }
@@ -269,7 +294,15 @@ void PhysicsWorld::BuildFixtures(Collider& c, b2Body& body, const Footprint& loc
         const int count = static_cast<int>(std::min<size_t>(polygon.points.size(), b2_maxPolygonVertices));
         for (int i = 0; i < count; ++i) points[i] = ToB2(polygon.points[static_cast<size_t>(i)]);
         b2PolygonShape shape;
-        shape.Set(points, count);
+        if (Box2DAcceptsPolygon(points, count)) {
+            shape.Set(points, count);
+        } else {
+            // Squashed by rounding: the thinnest box around it stands in.
+            b2AABB box{points[0], points[0]};
+            for (int i = 1; i < count; ++i) box.Combine(b2AABB{points[i], points[i]});
+            const b2Vec2 half = 0.5f * (box.upperBound - box.lowerBound);
+            shape.SetAsBox(std::max(half.x, kFloorMinHalfExtent), std::max(half.y, kFloorMinHalfExtent), box.GetCenter(), 0.0f);
+        }
         def.shape = &shape;
         c.fixtures_.push_back(body.CreateFixture(&def));
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/FieldRanges.h"
+
 namespace engine {
 
 namespace {
@@ -19,7 +21,7 @@ void SphereCollider::ShapeParameters(float (&out)[3]) const {
 
 void SphereCollider::Fields(FieldVisitor& v) {
     Collider::Fields(v);
-    v("radius", radius);
+    v("radius", radius, kWorldRange);
 }
 
 Footprint SphereCollider::FloorFootprint(const Matrix4x4& localToWorld) const {

@@ -46,8 +46,43 @@ T Read(const std::string& key, const T& defaultValue) {
     return defaultValue;
 }
 
+PlayerPrefs::Observer& Watcher() {
+    static PlayerPrefs::Observer observer;
+    return observer;
+}
+
+// Outside a transaction the write has been committed by now, and both are told.
+void Written(const PrefsStore& store, const std::string& key) {
+    if (Watcher().written) Watcher().written(key);
+    if (!store.InBatch() && Watcher().committed) Watcher().committed();
+}
+
 void Write(const std::string& key, PrefsStore::Value value) {
-    if (PrefsStore* store = Store()) store->Put(key, value);
+    if (PrefsStore* store = Store()) {
+        store->Put(key, value);
+        Written(*store, key);
+    }
+}
+
+// A store that cannot be written here (a read-only folder or file): the saved progress is still the
+// player's, so it is read into memory, and this session plays on from it without keeping its changes.
+std::unique_ptr<PrefsStore> OpenReadOnly(const std::filesystem::path& file, const PrefsStore::OpenFailure& failure) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        Debug::LogError("PlayerPrefs: cannot use the store " + file.string() + " (" + failure.reason +
+                        "); it is left as it is and " + kNothingKept);
+        return nullptr;
+    }
+    PrefsStore::OpenResult copy = PrefsStore::OpenCopyInMemory(file);
+    if (!copy.store) {
+        Debug::LogError("PlayerPrefs: cannot write to the store " + file.string() + " (" + failure.reason +
+                        ") nor read it (" + copy.failure.reason + "); it is left as it is and " + kNothingKept);
+        return nullptr;
+    }
+    Debug::LogError("PlayerPrefs: cannot write to the store " + file.string() + " (" + failure.reason +
+                    "); the saved progress was read from it, but the changes of this session are kept in memory "
+                    "only and will not be kept after exit");
+    return std::move(copy.store);
 }
 
 // Opens the file store, replacing a damaged file with a fresh one; answers null (after logging) if no
@@ -56,11 +91,12 @@ std::unique_ptr<PrefsStore> OpenOnDisk(const std::filesystem::path& file) {
     PrefsStore::OpenResult result = PrefsStore::OpenFile(file);
     if (result.store) return std::move(result.store);
 
-    if (result.failure.kind == PrefsStore::OpenFailure::Kind::Unavailable) {
+    if (result.failure.kind == PrefsStore::OpenFailure::Kind::Busy) {
         Debug::LogError("PlayerPrefs: cannot use the store " + file.string() + " (" + result.failure.reason +
                         "); it is left as it is and " + kNothingKept);
         return nullptr;
     }
+    if (result.failure.kind == PrefsStore::OpenFailure::Kind::Unavailable) return OpenReadOnly(file, result.failure);
     MovedAside moved = MoveDamagedAside(file);
     if (moved.path.empty()) {
         Debug::LogError("PlayerPrefs: the store " + file.string() + " is damaged (" + result.failure.reason +
@@ -79,6 +115,21 @@ std::unique_ptr<PrefsStore> OpenOnDisk(const std::filesystem::path& file) {
 
 }  // namespace
 
+PlayerPrefs::Transaction::Transaction() : store_(Store()) {
+    if (store_) store_->BeginBatch();
+}
+
+// A store closed or replaced meanwhile took its batch with it.
+PlayerPrefs::Transaction::~Transaction() {
+    if (!store_ || store_ != Current().get()) return;
+    store_->EndBatch();
+    if (!store_->InBatch() && Watcher().committed) Watcher().committed();
+}
+
+void PlayerPrefs::Observe(Observer observer) { Watcher() = std::move(observer); }
+
+size_t PlayerPrefs::UnsavedChanges() { return Current() ? Current()->UnsavedCount() : 0; }
+
 bool PlayerPrefs::HasKey(const std::string& key) {
     PrefsStore* store = Store();
     return store && store->Has(key);
@@ -96,7 +147,10 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Write(key, value); }
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
-    if (PrefsStore* store = Store()) store->Remove(key);
+    if (PrefsStore* store = Store()) {
+        store->Remove(key);
+        Written(*store, key);
+    }
 }
 
 void PlayerPrefs::DeleteAll() {

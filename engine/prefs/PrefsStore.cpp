@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <system_error>
 
@@ -52,9 +55,12 @@ bool IsContentFault(int code) {
 }
 
 PrefsStore::OpenFailure FailureOf(sqlite3* db, int code, const std::string& doing) {
+    using Kind = PrefsStore::OpenFailure::Kind;
     PrefsStore::OpenFailure failure;
-    failure.kind = IsContentFault(code) ? PrefsStore::OpenFailure::Kind::Damaged
-                                        : PrefsStore::OpenFailure::Kind::Unavailable;
+    const int primary = code & 0xff;
+    failure.kind = IsContentFault(code)                                   ? Kind::Damaged
+                   : primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? Kind::Busy
+                                                                          : Kind::Unavailable;
     failure.reason = doing + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
     return failure;
 }
@@ -120,7 +126,14 @@ std::optional<PrefsStore::Value> ValueOf(sqlite3_stmt* statement, int typeColumn
 PrefsStore::PrefsStore(sqlite3* db, std::filesystem::path file) : db_(db), file_(std::move(file)) {}
 
 PrefsStore::~PrefsStore() {
-    for (sqlite3_stmt* statement : {has_, get_, put_, remove_, removeAll_, all_}) sqlite3_finalize(statement);
+    // A batch left open, or writes that failed: one last try before the changes are gone.
+    batchDepth_ = 0;
+    if (const size_t unsaved = UnsavedCount(); unsaved > 0 && !CommitUnsaved()) {
+        Debug::LogError("PlayerPrefs: " + std::to_string(unsaved) + " changes could not be stored in " + Where() +
+                        " before it closed; they are lost");
+    }
+    for (sqlite3_stmt* statement : {has_, get_, put_, remove_, removeAll_, all_, begin_, commit_, rollback_})
+        sqlite3_finalize(statement);
     // Closing the last connection checkpoints the log into the file and removes the -wal file.
     sqlite3_close_v2(db_);
 }
@@ -136,6 +149,46 @@ PrefsStore::OpenResult PrefsStore::OpenFile(const std::filesystem::path& file) {
 }
 
 PrefsStore::OpenResult PrefsStore::OpenMemory() { return OpenConnection(":memory:", {}); }
+
+PrefsStore::OpenResult PrefsStore::OpenCopyInMemory(const std::filesystem::path& file) {
+    std::error_code error;
+    std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+    if (error) return {nullptr, {OpenFailure::Kind::Unavailable, "no temporary folder for a copy: " + error.message()}};
+    std::string pattern = (temp / "hospital-prefs-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        return {nullptr, {OpenFailure::Kind::Unavailable, "cannot make a temporary folder for a copy in " + temp.string()}};
+    const std::filesystem::path folder = pattern;
+    const std::filesystem::path copy = folder / file.filename();
+
+    OpenResult result;
+    // The log holds the commits not yet folded into the file; the rollback journal, a write cut short.
+    for (const char* suffix : {"", "-wal", "-journal"}) {
+        const std::filesystem::path from = file.string() + suffix;
+        if (*suffix && !std::filesystem::exists(from, error)) continue;
+        const std::filesystem::path to = copy.string() + suffix;
+        std::filesystem::copy_file(from, to, error);
+        // The copy takes the original's mode; it must be writable for its log to be replayed.
+        if (!error) std::filesystem::permissions(to, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, error);
+        if (error) {
+            result.failure = {OpenFailure::Kind::Unavailable, "cannot copy " + from.string() + ": " + error.message()};
+            break;
+        }
+    }
+    if (!error) {
+        OpenResult copied = OpenFile(copy);
+        if (!copied.store) {
+            result.failure = copied.failure;
+        } else if (result = OpenMemory(); result.store) {
+            result.store->BeginBatch();
+            for (const auto& [key, value] : copied.store->All()) result.store->Put(key, value);
+            if (!result.store->EndBatch()) {
+                result = {nullptr, {OpenFailure::Kind::Unavailable, "cannot fill the in-memory copy"}};
+            }
+        }
+    }
+    std::filesystem::remove_all(folder, error);
+    return result;
+}
 
 PrefsStore::OpenResult PrefsStore::OpenConnection(const std::string& location, std::filesystem::path file) {
     sqlite3* db = nullptr;
@@ -242,6 +295,9 @@ std::optional<PrefsStore::OpenFailure> PrefsStore::Prepare() {
         {&remove_, "DELETE FROM prefs WHERE key = ?1"},
         {&removeAll_, "DELETE FROM prefs"},
         {&all_, "SELECT key, type, value FROM prefs ORDER BY key"},
+        {&begin_, "BEGIN"},
+        {&commit_, "COMMIT"},
+        {&rollback_, "ROLLBACK"},
     };
     for (const Wanted& w : wanted) {
         code = sqlite3_prepare_v3(db_, w.sql, -1, SQLITE_PREPARE_PERSISTENT, w.statement, nullptr);
@@ -254,25 +310,56 @@ std::string PrefsStore::Where() const {
     return file_.empty() ? std::string("the in-memory store") : "the store " + file_.string();
 }
 
+namespace {
+
+// The write failed for want of space (on a full disk or over a size limit), not for a fault of the file.
+bool IsOutOfSpace(int code, int systemErrno) {
+    return (code & 0xff) == SQLITE_FULL || systemErrno == ENOSPC || systemErrno == EDQUOT || systemErrno == EFBIG;
+}
+
+}  // namespace
+
 // Only writes clear the failing state: a read that works says nothing about the next write.
 void PrefsStore::ReportFailure(const char* what, const std::string& key) {
     if (failing_) return;
     failing_ = true;
     std::string subject = key.empty() ? std::string() : " key \"" + key + "\"";
-    Debug::LogError("PlayerPrefs: " + std::string(what) + subject + " failed in " + Where() + ": " +
-                    sqlite3_errmsg(db_) + " (further failures are not logged until a write works again)");
+    if (IsOutOfSpace(lastCode_, lastErrno_)) {
+        Debug::LogError("PlayerPrefs: the disk is full, so " + Where() +
+                        " cannot store the game's progress now; the game keeps it in memory and stores it as soon as "
+                        "there is room again (closing the game before then loses it)");
+        return;
+    }
+    Debug::LogError("PlayerPrefs: " + std::string(what) + subject + " failed in " + Where() + ": " + lastError_ +
+                    " (the changes are kept in memory and written again with the next change; further failures are "
+                    "not logged until a write works again)");
 }
 
-void PrefsStore::ReportSuccess() {
+void PrefsStore::ReportSuccess(size_t caughtUp) {
     if (!failing_) return;
     failing_ = false;
-    Debug::LogWarning("PlayerPrefs: " + Where() + " works again");
+    Debug::LogWarning("PlayerPrefs: " + Where() + " works again" +
+                      (caughtUp > 0 ? "; the " + std::to_string(caughtUp) + " changes kept in memory are stored"
+                                    : std::string()));
+}
+
+// Runs a statement to its end and resets it; keeps what went wrong for the report.
+bool PrefsStore::Step(sqlite3_stmt* statement) {
+    ResetOnExit reset(statement);
+    int code = sqlite3_step(statement);
+    if (code == SQLITE_DONE || code == SQLITE_ROW) return true;
+    KeepError();
+    return false;
+}
+
+void PrefsStore::KeepError() {
+    lastCode_ = sqlite3_extended_errcode(db_);
+    lastErrno_ = sqlite3_system_errno(db_);
+    lastError_ = sqlite3_errmsg(db_);
 }
 
 bool PrefsStore::Run(sqlite3_stmt* statement, const char* what, const std::string& key) {
-    ResetOnExit reset(statement);
-    int code = sqlite3_step(statement);
-    if (code != SQLITE_DONE && code != SQLITE_ROW) {
+    if (!Step(statement)) {
         ReportFailure(what, key);
         return false;
     }
@@ -281,20 +368,28 @@ bool PrefsStore::Run(sqlite3_stmt* statement, const char* what, const std::strin
 }
 
 bool PrefsStore::Has(const std::string& key) {
+    if (auto change = unsaved_.find(key); change != unsaved_.end()) return change->second.has_value();
+    if (unsavedRemoveAll_) return false;
     ResetOnExit reset(has_);
     BindKey(has_, key);
     int code = sqlite3_step(has_);
     if (code == SQLITE_ROW) return true;
-    if (code != SQLITE_DONE) ReportFailure("reading", key);
+    if (code != SQLITE_DONE) {
+        KeepError();
+        ReportFailure("reading", key);
+    }
     return false;
 }
 
 std::optional<PrefsStore::Value> PrefsStore::Get(const std::string& key) {
+    if (auto change = unsaved_.find(key); change != unsaved_.end()) return change->second;
+    if (unsavedRemoveAll_) return std::nullopt;
     ResetOnExit reset(get_);
     BindKey(get_, key);
     int code = sqlite3_step(get_);
     if (code == SQLITE_DONE) return std::nullopt;
     if (code != SQLITE_ROW) {
+        KeepError();
         ReportFailure("reading", key);
         return std::nullopt;
     }
@@ -303,7 +398,7 @@ std::optional<PrefsStore::Value> PrefsStore::Get(const std::string& key) {
     return value;
 }
 
-bool PrefsStore::Put(const std::string& key, const Value& value) {
+void PrefsStore::BindPut(const std::string& key, const Value& value) {
     BindKey(put_, key);
     if (const int* number = std::get_if<int>(&value)) {
         sqlite3_bind_int(put_, 2, kTypeInt);
@@ -316,42 +411,120 @@ bool PrefsStore::Put(const std::string& key, const Value& value) {
         sqlite3_bind_int(put_, 2, kTypeString);
         sqlite3_bind_text64(put_, 3, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
     }
-    return Run(put_, "writing", key);
+}
+
+bool PrefsStore::Put(const std::string& key, const Value& value) {
+    // The common case, one write and nothing waiting: a single statement, committed on its own.
+    if (batchDepth_ == 0 && UnsavedCount() == 0) {
+        BindPut(key, value);
+        if (Run(put_, "writing", key)) return true;
+        unsaved_.insert_or_assign(key, value);
+        return false;
+    }
+    return Change(key, value);
 }
 
 bool PrefsStore::Remove(const std::string& key) {
-    BindKey(remove_, key);
-    return Run(remove_, "deleting", key);
+    if (batchDepth_ == 0 && UnsavedCount() == 0) {
+        BindKey(remove_, key);
+        if (Run(remove_, "deleting", key)) return true;
+        unsaved_.insert_or_assign(key, std::nullopt);
+        return false;
+    }
+    return Change(key, std::nullopt);
 }
 
-bool PrefsStore::RemoveAll() { return Run(removeAll_, "deleting every key", ""); }
+bool PrefsStore::RemoveAll() {
+    unsaved_.clear();
+    unsavedRemoveAll_ = true;
+    return Commit();
+}
+
+bool PrefsStore::Change(const std::string& key, std::optional<Value> value) {
+    unsaved_.insert_or_assign(key, std::move(value));
+    return Commit();
+}
+
+bool PrefsStore::Commit() { return batchDepth_ > 0 || CommitUnsaved(); }
+
+void PrefsStore::BeginBatch() { ++batchDepth_; }
+
+bool PrefsStore::EndBatch() {
+    if (batchDepth_ == 0) return CommitUnsaved();
+    --batchDepth_;
+    return Commit();
+}
+
+// Every unsaved change in one transaction: a process killed in the middle leaves none of them in the file.
+bool PrefsStore::CommitUnsaved() {
+    const size_t count = UnsavedCount();
+    if (count == 0) return true;
+    bool ok = Step(begin_);
+    if (ok && unsavedRemoveAll_) ok = Step(removeAll_);
+    for (auto change = unsaved_.begin(); ok && change != unsaved_.end(); ++change) {
+        if (change->second) {
+            BindPut(change->first, *change->second);
+            ok = Step(put_);
+        } else {
+            BindKey(remove_, change->first);
+            ok = Step(remove_);
+        }
+    }
+    if (ok) ok = Step(commit_);
+    if (!ok) {
+        ReportFailure("writing", count == 1 && !unsaved_.empty() ? unsaved_.begin()->first : std::string());
+        // A failed commit may leave the transaction open; what it wrote must not stay half done.
+        if (!sqlite3_get_autocommit(db_)) {
+            ResetOnExit reset(rollback_);
+            sqlite3_step(rollback_);
+        }
+        return false;
+    }
+    unsaved_.clear();
+    unsavedRemoveAll_ = false;
+    ReportSuccess(count);
+    return true;
+}
 
 bool PrefsStore::Checkpoint() {
+    CommitUnsaved();
     if (file_.empty()) return true;
     // TRUNCATE leaves an empty -wal file: everything written so far now lives in the store file itself.
     int code = sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (code != SQLITE_OK) {
+        KeepError();
         ReportFailure("saving (checkpoint)", "");
         return false;
     }
-    ReportSuccess();
     return true;
 }
 
 std::vector<std::pair<std::string, PrefsStore::Value>> PrefsStore::All() {
-    std::vector<std::pair<std::string, Value>> entries;
-    ResetOnExit reset(all_);
-    int code;
-    while ((code = sqlite3_step(all_)) == SQLITE_ROW) {
-        std::string key = Text(all_, 0);
-        if (auto value = ValueOf(all_, 1)) {
-            entries.emplace_back(std::move(key), std::move(*value));
-        } else {
-            Debug::LogWarning("PlayerPrefs: key \"" + key + "\" holds a value of unknown type; it is left out");
+    std::map<std::string, Value> merged;
+    if (!unsavedRemoveAll_) {
+        ResetOnExit reset(all_);
+        int code;
+        while ((code = sqlite3_step(all_)) == SQLITE_ROW) {
+            std::string key = Text(all_, 0);
+            if (auto value = ValueOf(all_, 1)) {
+                merged.emplace(std::move(key), std::move(*value));
+            } else {
+                Debug::LogWarning("PlayerPrefs: key \"" + key + "\" holds a value of unknown type; it is left out");
+            }
+        }
+        if (code != SQLITE_DONE) {
+            KeepError();
+            ReportFailure("listing the keys", "");
         }
     }
-    if (code != SQLITE_DONE) ReportFailure("listing the keys", "");
-    return entries;
+    for (const auto& [key, change] : unsaved_) {
+        if (change) {
+            merged.insert_or_assign(key, *change);
+        } else {
+            merged.erase(key);
+        }
+    }
+    return {std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end())};
 }
 
 }  // namespace engine

@@ -27,6 +27,16 @@ namespace engine {
 
 class FieldVisitor;
 class GameObject;
+
+// Where a library or the engine would misbehave beyond it, a field names the range its numbers must
+// lie in; a file giving a number outside is refused at load, naming the file and the field:
+//   v("radius", radius, kAgentSizeRange);
+// Every element of a vector field, and every number of a list or record field, is held to the range.
+struct FieldRange {
+    double min;
+    double max;
+    const char* what;  // why the range is what it is, for the message
+};
 class EventList;
 
 // How a Ref field of a given target type is filled from an object the file names.
@@ -93,6 +103,16 @@ public:
     // Elements of a list are visited with an empty name.
     template <class T>
     void operator()(const char* name, T& value);
+    // The same, for a field whose numbers must lie in `range` (checked by the visitors that read files).
+    template <class T>
+    void operator()(const char* name, T& value, const FieldRange& range);
+
+protected:
+    // The range of the field being visited, or null when it has none.
+    const FieldRange* range() const { return range_; }
+
+private:
+    const FieldRange* range_ = nullptr;
 };
 
 // A visitor that only deals with plain values (bool, int, float, double, string) passes over the rest.
@@ -163,6 +183,17 @@ void FieldVisitor::operator()(const char* name, T& value) {
     } else {
         static_assert(sizeof(T) == 0, "this type cannot be a scene-set field");
     }
+}
+
+template <class T>
+void FieldVisitor::operator()(const char* name, T& value, const FieldRange& range) {
+    struct Restore {
+        const FieldRange*& slot;
+        const FieldRange* saved;
+        ~Restore() { slot = saved; }
+    } restore{range_, range_};
+    range_ = &range;
+    (*this)(name, value);
 }
 
 }  // namespace engine

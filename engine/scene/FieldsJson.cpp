@@ -3,6 +3,8 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
@@ -28,6 +30,20 @@ std::string ReadableTypeName(const char* mangled) {
 
 [[noreturn]] void Fail(const std::string& path, const std::string& expected, const json& found) {
     throw FieldError(path.empty() ? "/" : path, "expected " + expected + ", found " + JsonKindName(found));
+}
+
+std::string NumberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
+
+// A number of the file as a float: one beyond the single-precision range would become infinite.
+float ToFloat(const json& node, const std::string& path) {
+    const double value = node.get<double>();
+    if (!std::isfinite(value) || std::fabs(value) > FLT_MAX)
+        throw FieldError(path, NumberText(value) + " is beyond the range of a single-precision number");
+    return static_cast<float>(value);
 }
 
 json ArgumentToJson(const Argument& argument, RefCodec& codec) {
@@ -148,6 +164,14 @@ void JsonFieldReader::CheckLevel(const Level& level) const {
 
 void JsonFieldReader::CheckNoUnknownFields() { CheckLevel(stack_.front()); }
 
+void JsonFieldReader::CheckRange(const std::string& path, const json& number) const {
+    const FieldRange* limits = range();
+    const double value = number.get<double>();
+    if (!limits || (value >= limits->min && value <= limits->max)) return;
+    throw FieldError(path, number.dump() + " is out of range: must be " + NumberText(limits->min) + " to " +
+                               NumberText(limits->max) + " (" + limits->what + ")");
+}
+
 void JsonFieldReader::Bool(const char* name, bool& value) {
     std::string path;
     const json* node = Find(name, path);
@@ -162,7 +186,10 @@ void JsonFieldReader::Int(const char* name, int& value) {
     if (!node) return;
     if (!node->is_number_integer()) Fail(path, "an integer", *node);
     long long raw = node->get<long long>();
+    if (node->is_number_unsigned() && node->get<unsigned long long>() > INT32_MAX)
+        throw FieldError(path, "integer out of the 32-bit range");
     if (raw < INT32_MIN || raw > INT32_MAX) throw FieldError(path, "integer out of the 32-bit range");
+    CheckRange(path, *node);
     value = static_cast<int>(raw);
 }
 
@@ -171,7 +198,8 @@ void JsonFieldReader::Float(const char* name, float& value) {
     const json* node = Find(name, path);
     if (!node) return;
     if (!node->is_number()) Fail(path, "a number", *node);
-    value = node->get<float>();
+    value = ToFloat(*node, path);
+    CheckRange(path, *node);
 }
 
 void JsonFieldReader::Double(const char* name, double& value) {
@@ -180,6 +208,7 @@ void JsonFieldReader::Double(const char* name, double& value) {
     if (!node) return;
     if (!node->is_number()) Fail(path, "a number", *node);
     value = node->get<double>();
+    CheckRange(path, *node);
 }
 
 void JsonFieldReader::String(const char* name, std::string& value) {
@@ -206,8 +235,10 @@ void JsonFieldReader::Floats(const char* name, float* values, int count) {
     if (!node->is_array() || (node->size() != static_cast<size_t>(count) && !colourWithoutAlpha))
         Fail(path, "an array of " + std::to_string(count) + " numbers", *node);
     for (size_t i = 0; i < node->size(); ++i) {
-        if (!(*node)[i].is_number()) Fail(path + "/" + std::to_string(i), "a number", (*node)[i]);
-        values[i] = (*node)[i].get<float>();
+        const std::string at = path + "/" + std::to_string(i);
+        if (!(*node)[i].is_number()) Fail(at, "a number", (*node)[i]);
+        values[i] = ToFloat((*node)[i], at);
+        CheckRange(at, (*node)[i]);
     }
     if (colourWithoutAlpha) values[3] = 1.0f;
 }
@@ -220,9 +251,14 @@ void JsonFieldReader::Rotation(const char* name, Quaternion& value) {
         Fail(path, "Euler angles [x, y, z] in degrees or a quaternion [x, y, z, w]", *node);
     float v[4] = {0, 0, 0, 1};
     for (size_t i = 0; i < node->size(); ++i) {
-        if (!(*node)[i].is_number()) Fail(path + "/" + std::to_string(i), "a number", (*node)[i]);
-        v[i] = (*node)[i].get<float>();
+        const std::string at = path + "/" + std::to_string(i);
+        if (!(*node)[i].is_number()) Fail(at, "a number", (*node)[i]);
+        v[i] = ToFloat((*node)[i], at);
     }
+    // A quaternion of length zero, or one whose square overflows, turns everything it touches to NaN.
+    const double length = std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2] + double(v[3]) * v[3]);
+    if (node->size() == 4 && !(length >= 1e-6 && length <= 1e6))
+        throw FieldError(path, "a rotation quaternion needs a length from 1e-06 to 1e+06, got " + NumberText(length));
     value = node->size() == 3 ? Quaternion::Euler(v[0], v[1], v[2]) : Quaternion(v[0], v[1], v[2], v[3]);
 }
 
@@ -307,8 +343,14 @@ void JsonFieldReader::Events(const char* name, EventList& events) {
             const json& arg = entry["arg"];
             switch (method->argumentKind) {
                 case 1: if (!arg.is_boolean()) Fail(at + "/arg", "true or false", arg); call.argument.value = arg.get<bool>(); break;
-                case 2: if (!arg.is_number_integer()) Fail(at + "/arg", "an integer", arg); call.argument.value = arg.get<int>(); break;
-                case 3: if (!arg.is_number()) Fail(at + "/arg", "a number", arg); call.argument.value = arg.get<float>(); break;
+                case 2: {
+                    if (!arg.is_number_integer()) Fail(at + "/arg", "an integer", arg);
+                    const double number = arg.get<double>();
+                    if (number < INT32_MIN || number > INT32_MAX) throw FieldError(at + "/arg", "integer out of the 32-bit range");
+                    call.argument.value = arg.get<int>();
+                    break;
+                }
+                case 3: if (!arg.is_number()) Fail(at + "/arg", "a number", arg); call.argument.value = ToFloat(arg, at + "/arg"); break;
                 case 4: if (!arg.is_string()) Fail(at + "/arg", "a string", arg); call.argument.value = arg.get<std::string>(); break;
                 default: {
                     RefBase argRef;

@@ -121,6 +121,8 @@ private:
     };
     // The value for `name` at the current level, or null when the document leaves it out.
     const nlohmann::json* Find(const char* name, std::string& path);
+    // Throws FieldError when the field being read has a range and `value` is outside it.
+    void CheckRange(const std::string& path, const nlohmann::json& number) const;
     void CheckLevel(const Level& level) const;
 
     RefCodec& codec_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/scene/FieldRanges.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
@@ -16,9 +17,9 @@ Vector3 Divide(const Vector3& a, const Vector3& b) {
 }  // namespace
 
 void Transform::Fields(FieldVisitor& v) {
-    v("localPosition", localPosition_);
+    v("localPosition", localPosition_, kWorldRange);
     v("localRotation", localRotation_);
-    v("localScale", localScale_);
+    v("localScale", localScale_, kWorldRange);
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {

@@ -16,8 +16,12 @@ public:
     int ER_Max = 100;
     int StartMoney = 100;
 
+    // Each banknote is a scene object that flies or is laid out one by one, so a payment is bounded.
+    static constexpr int kMaxBillsPerPayment = 10000;
+
     void Fields(engine::FieldVisitor& v) override;
-    // Every banknote count divides by PerBill, so it must be positive.
+    // Every banknote count divides by PerBill, so it must be positive; no payment is more banknotes
+    // than kMaxBillsPerPayment.
     std::string Validate() const override;
 };
 

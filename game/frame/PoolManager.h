@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/FieldRanges.h"
 #include "game/frame/Singleton.h"
 
 namespace game {
@@ -14,7 +15,7 @@ struct ObjectToPool {
     int Amount = 0;
     void Fields(engine::FieldVisitor& v) {
         v("Object", Object);
-        v("Amount", Amount);
+        v("Amount", Amount, engine::kObjectCountRange);
     }
 };
 

@@ -1,9 +1,12 @@
 #include "game/zones/MoneyStack.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "game/frame/Constants.h"
 #include "game/frame/MoneyManager.h"
 #include "game/player/CustomLerp.h"
@@ -33,6 +36,36 @@ Vector3 PlayerPosition(const Vector3& fallback) {
 }
 }  // namespace
 
+void MoneyStack::Awake() {
+    Stack::Awake();
+    _moneyKey = gameObject()->name + MONEY_LEFT_KEY;
+    _owed = engine::PlayerPrefs::HasKey(_moneyKey) ? std::max(0, engine::PlayerPrefs::GetInt(_moneyKey)) : DefaultCount();
+    _restored = _owed;
+}
+
+// What the last game left on the floor (the banknotes in the air included) lies here again; payments
+// made since the creation fly in on their own.
+void MoneyStack::Start() {
+    LayOut(_restored);
+    _restored = 0;
+}
+
+void MoneyStack::LayOut(int n) {
+    for (int i = 0; i < n; ++i) {
+        FlyingBill bill;
+        engine::GameObject* placed = bill.Release();
+        if (!placed) return;  // no banknote pool: nothing to lay out
+        placed->transform()->SetPosition(_nextSlot);
+        AddToStack(placed);
+        NextSlot();
+    }
+}
+
+void MoneyStack::Owe(int bills) {
+    _owed += bills;
+    engine::PlayerPrefs::SetInt(_moneyKey, _owed);
+}
+
 void MoneyStack::Update() {
     // Debug shortcut: M held pays 20 banknotes onto every stack each frame.
     if (engine::Input::GetKey(engine::KeyCode::M)) ProduceMoney(DEBUG_BILLS, transform());
@@ -61,6 +94,7 @@ void MoneyStack::OnDisable() {
 
 void MoneyStack::ProduceMoney(int billAmount, engine::Transform* producer) {
     if (billAmount < 1) return;  // payments of less than a banknote are nothing to show
+    Owe(billAmount);  // the payment is the player's from now on, whatever becomes of its flight
     if (_moneyMovingToStack || !gameObject()->activeInHierarchy()) {
         _moneyStackQueue.push_back(billAmount);
         return;
@@ -163,10 +197,14 @@ engine::Routine MoneyStack::MoveToPlayerRecursive(float duration) {
     --_flyingOut;
     bill.SetPosition(end);
     bill.ReturnToPool();
+    // The banknote moves from the stack's count to the player's money in one step of the store, with
+    // the progression that the starting stack's last banknote brings.
+    engine::PlayerPrefs::Transaction arrival;
     if (PlayerManager* manager = PlayerManager::Instance()) {
         const MoneyManager* money = MoneyManager::Instance();
         manager->IncreaseMoney(money ? money->MoneyPerBill() : 0);
     }
+    Owe(-1);
 
     _moneyLeft -= 1;
     if (_moneyLeft == 0) {

@@ -2,25 +2,19 @@
 
 #include "game/frame/MoneyManager.h"
 #include "game/zones/Feedback.h"
-#include "game/zones/FlyingBill.h"
 #include "game/zones/ProgressionManager.h"
 
 namespace game {
 
-void MoneyStackBegin::Start() {
+int MoneyStackBegin::DefaultCount() const {
     const MoneyManager* money = MoneyManager::Instance();
-    ProduceMoneyBegin(money ? money->StartMoney() : 0);
+    return money ? money->StartMoney() : 0;
 }
 
 void MoneyStackBegin::ProduceMoneyBegin(int n) {
-    for (int i = 0; i < n; ++i) {
-        FlyingBill bill;
-        engine::GameObject* placed = bill.Release();
-        if (!placed) return;  // no banknote pool: nothing to lay out
-        placed->transform()->SetPosition(_nextSlot);
-        AddToStack(placed);
-        NextSlot();
-    }
+    if (n < 1) return;
+    Owe(n);
+    LayOut(n);
 }
 
 void MoneyStackBegin::BeginStackOnly() {

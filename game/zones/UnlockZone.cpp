@@ -62,15 +62,25 @@ void UnlockZone::InitZone() {
     if (!parent)
         engine::Debug::LogWarning("UnlockZone on '" + gameObject()->name +
                                   "' has no parent object; its progress is stored under its own name");
-    _nameKey = parent ? parent->gameObject()->name : gameObject()->name;
-    if (PlayerPrefs::HasKey(_nameKey + kTimeLeftKey)) {
-        _neededLeft = PlayerPrefs::GetInt(_nameKey + kNeededLeftKey);
-        _timeLeft = PlayerPrefs::GetFloat(_nameKey + kTimeLeftKey);
-    } else {
-        _neededLeft = _totalNeeded;
-        _timeLeft = _timeNeeded;
-    }
+    _nameKey = KeyPrefix();
+    const Paying stored = Stored();
+    _neededLeft = stored.neededLeft;
+    _timeLeft = stored.timeLeft;
+    _created = true;
 }
+
+std::string UnlockZone::KeyPrefix() const {
+    const engine::Transform* parent = transform()->parent();
+    return parent ? parent->gameObject()->name : gameObject()->name;
+}
+
+UnlockZone::Paying UnlockZone::Stored() const {
+    const std::string key = KeyPrefix();
+    if (!PlayerPrefs::HasKey(key + kTimeLeftKey)) return {_totalNeeded, _timeNeeded};
+    return {PlayerPrefs::GetInt(key + kNeededLeftKey), PlayerPrefs::GetFloat(key + kTimeLeftKey)};
+}
+
+UnlockZone::Paying UnlockZone::Progress() const { return _created ? Paying{_neededLeft, _timeLeft} : Stored(); }
 
 std::string UnlockZone::MoneyText(int neededLeft) {
     if (neededLeft >= 1000) return engine::FormatNumber(static_cast<float>(neededLeft) / 1000.0f, "0.00") + "K";
@@ -78,8 +88,9 @@ std::string UnlockZone::MoneyText(int neededLeft) {
 }
 
 float UnlockZone::PaidFill() const {
-    if (!(_timeNeeded > 0.0f)) return IsPaid() ? 1.0f : 0.0f;
-    return engine::Mathf::Clamp01(1.0f - _timeLeft / _timeNeeded);
+    const Paying progress = Progress();
+    if (!(_timeNeeded > 0.0f)) return progress.neededLeft <= 0 ? 1.0f : 0.0f;
+    return engine::Mathf::Clamp01(1.0f - progress.timeLeft / _timeNeeded);
 }
 
 void UnlockZone::Update() {
@@ -119,6 +130,9 @@ void UnlockZone::ProcessZone() {
         feedback::StartMoneySound();
         _playMoneySFX = true;
     }
+    // The money taken, what is left to pay and, on the last frame, what the unlock marks and the
+    // progression it adds all land in the store together: a killed game never loses a coin or a point.
+    PlayerPrefs::Transaction payingFrame;
     const float dt = engine::Time::deltaTime;
     _timeLeft -= dt;
 

@@ -29,11 +29,14 @@ public:
     // The show banknote: flies from the player into the zone; it moves no money.
     engine::Routine MoveMoneyToUnlock();
 
-    int neededLeft() const { return _neededLeft; }
-    float timeLeft() const { return _timeLeft; }
+    // A zone not created yet (not shown so far) answers what its creation will restore.
+    int neededLeft() const { return Progress().neededLeft; }
+    float timeLeft() const { return Progress().timeLeft; }
     int totalNeeded() const { return _totalNeeded; }
     float timeNeeded() const { return _timeNeeded; }
-    bool IsPaid() const { return _neededLeft <= 0; }
+    int progressionPoints() const { return _progressionPoints; }
+    bool IsPaid() const { return neededLeft() <= 0; }
+    // The prefix of its two stored keys (its parent object's name); empty until the zone is created.
     const std::string& nameKey() const { return _nameKey; }
     // The paid part of the paying time, as the fill image shows it.
     float PaidFill() const;
@@ -46,6 +49,14 @@ protected:
     void ProcessZone() override;
 
 private:
+    struct Paying {
+        int neededLeft;
+        float timeLeft;
+    };
+    // What the store holds for the zone, or its whole price and time.
+    Paying Stored() const;
+    Paying Progress() const;
+    std::string KeyPrefix() const;
     void InitZone();
     void UnlockObjects();
     void StopMoneySound();
@@ -67,6 +78,7 @@ private:
     bool _playMoneySFX = false;
     int _progressionPoints = 0;
     std::string _nameKey;
+    bool _created = false;
 };
 
 }  // namespace game

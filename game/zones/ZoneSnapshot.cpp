@@ -33,6 +33,8 @@ nlohmann::json ZonesSection() {
             entry["neededLeft"] = unlock->neededLeft();
             entry["timeLeft"] = unlock->timeLeft();
             entry["paid"] = unlock->IsPaid();
+            entry["price"] = unlock->totalNeeded();
+            entry["points"] = unlock->progressionPoints();
         }
         zones.push_back(std::move(entry));
     }
@@ -43,7 +45,11 @@ nlohmann::json StacksSection() {
     nlohmann::json stacks = nlohmann::json::array();
     for (const MoneyStack* stack : engine::World::Get().FindObjectsOfType<MoneyStack>(true))
         stacks.push_back(
-            {{"name", stack->gameObject()->name}, {"count", stack->Count()}, {"inFlight", stack->InFlight()}});
+            {{"name", stack->gameObject()->name},
+             {"active", stack->gameObject()->activeInHierarchy()},
+             {"count", stack->Count()},
+             {"inFlight", stack->InFlight()},
+             {"owed", stack->Owed()}});
     return stacks;
 }
 

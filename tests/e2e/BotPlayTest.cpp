@@ -83,9 +83,9 @@ TEST_F(BotPlay, RestartRestoresMoneyProgressionAndEveryUnlock) {
     // The first game: six minutes of play, ended at once (the store is written as values change).
     const RunPlan first{.frames = Frames(360.0f, RunPlan{})};
     nlohmann::json before = Run(first);
-    std::map<std::string, int> neededLeft;  // by zone key, as the game left it
+    std::map<std::string, int> neededLeft;  // by zone key, as the game left it, for the zones it showed
     for (const auto& zone : before["zones"])
-        if (zone["class"] == "UnlockZone") {
+        if (zone["class"] == "UnlockZone" && zone["active"]) {
             const std::string name = zone["name"];  // "<thing>UnlockZone" under "Unlock_<thing>"
             neededLeft["Unlock_" + name.substr(0, name.size() - std::string("UnlockZone").size())] = zone["neededLeft"];
         }

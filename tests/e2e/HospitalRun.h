@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -27,6 +28,7 @@ struct RunPlan {
     float timeScale = 1.0f;
     int seed = 1;
     bool bot = true;  // the game's bot plays
+    std::optional<fs::path> input = std::nullopt;  // scripted input, as hospital-sim --input reads it
 };
 
 class HospitalRun : public ::testing::Test {
@@ -53,6 +55,7 @@ protected:
         options.dt = plan.dt;
         options.timeScale = plan.timeScale;
         options.seed = plan.seed;
+        options.input = plan.input;
         options.dataDir = dataDir;
         options.bot = true;  // the host calls our per-frame hook
         const fs::path snapshotFile = dir / "snapshot.json";

@@ -1,10 +1,5 @@
 // Every Set survives a process that is killed right after it; Save folds the log into the file.
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
-#include <functional>
-
+#include "tests/engine/prefs/ChildProcess.h"
 #include "tests/engine/prefs/PrefsFixture.h"
 
 namespace engine::test {
@@ -15,21 +10,6 @@ using Durability = PrefsFixture;
 constexpr int kDistinctKeys = 200;
 // Enough per-frame writes to pass several automatic checkpoints (one per 1000 log pages).
 constexpr int kPayingFrames = 3000;
-
-// Runs `work` in a child process that is killed at its end, before any close or exit handler can run.
-void RunAndKill(const std::function<void()>& work) {
-    pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        work();
-        raise(SIGKILL);
-        _exit(3);  // not reached
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "child ended on its own with status " << status;
-    ASSERT_EQ(WTERMSIG(status), SIGKILL);
-}
 
 TEST_F(Durability, EverySetSurvivesAKilledProcess) {
     RunAndKill([&] {

@@ -116,6 +116,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SceneFileErrors,
     ::testing::Values(
         BadFileCase{"TruncatedJson", R"({"objects": [ {"name": "A", )", "not valid JSON"},
+        BadFileCase{"NumberTooLargeForADouble",
+                    R"({"objects": [{"name": "A"}, {"name": "B", "position": [0, 1e400, 0]}]})",
+                    "/objects/1/position/1: not valid JSON: number overflow parsing '1e400'"},
+        BadFileCase{"NestedTooDeep",
+                    R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"numbers": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}}]}]})",
+                    "nested deeper than 64 levels"},
         BadFileCase{"UnknownComponentType", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
                     "/objects/0/components/0/type: unknown component type 'Nope'"},
         BadFileCase{"NumberForAString",

@@ -263,7 +263,7 @@ TEST_F(ZoneTest, TheSnapshotSectionsHaveTheListedKeys) {
     for (const auto& zone : zones) {
         if (zone["class"] == "UnlockZone") {
             EXPECT_THAT(Keys(zone), ::testing::UnorderedElementsAre("name", "class", "active", "playerInside", "fill",
-                                                                    "neededLeft", "timeLeft", "paid"));
+                                                                    "neededLeft", "timeLeft", "paid", "price", "points"));
             EXPECT_EQ(zone["name"], "UnlockZone");
             EXPECT_EQ(zone["neededLeft"], 100);
             EXPECT_EQ(zone["paid"], false);
@@ -274,7 +274,7 @@ TEST_F(ZoneTest, TheSnapshotSectionsHaveTheListedKeys) {
             EXPECT_EQ(zone["playerInside"], false);
         }
     }
-    EXPECT_EQ(snapshot.at("stacks"), nlohmann::json::parse(R"([{"name": "BedStack", "count": 4, "inFlight": 0}])"));
+    EXPECT_EQ(snapshot.at("stacks"), nlohmann::json::parse(R"([{"name": "BedStack", "active": true, "count": 4, "inFlight": 0, "owed": 0}])"));
     EXPECT_EQ(snapshot.at("progression"), nlohmann::json::parse(R"({"value": -1, "level": -1, "groupsOpened": []})"));
 }
 

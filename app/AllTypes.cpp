@@ -18,6 +18,7 @@
 #include "game/zones/Register.h"
 #include "app/Shell.h"
 #include "shell/bootstrap/Register.h"
+#include "shell/hud/Register.h"
 #include "shell/loading/Register.h"
 
 namespace app {
@@ -45,6 +46,7 @@ void RegisterAllTypes() {
     game::InstallBot();
     shell::RegisterBootstrapTypes();
     shell::RegisterLoadingTypes();
+    shell::RegisterHudTypes();
     // Each host run is one life of the app.
     StartShell();
 }

@@ -66,7 +66,7 @@ void GameMoments::LookAtTheUnlocks() {
         for (const game::UnlockZone* other : zones)
             order += engine::PlayerPrefs::HasKey(other->nameKey() + "neededLeft") &&
                      engine::PlayerPrefs::GetInt(other->nameKey() + "neededLeft") == 0;
-        sink().unlock(zone->gameObject()->name, order);
+        sink().unlock(zone->nameKey(), order);
     }
 }
 

@@ -15,7 +15,8 @@ struct MomentSink {
     // Stages count from 1: progression level 0 is stage 1.
     std::function<void(int stage)> levelStart;
     std::function<void(int stage)> levelComplete;
-    // `order` counts every unlock of the game so far (1 for the first one ever paid).
+    // `zone` is the zone's stored name ("Unlock_Reception"); `order` counts every unlock of the game so
+    // far (1 for the first one ever paid).
     std::function<void(const std::string& zone, int order)> unlock;
 };
 

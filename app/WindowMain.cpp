@@ -3,6 +3,7 @@
 
 #include "app/AllTypes.h"
 #include "app/AppFlags.h"
+#include "app/Shell.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/WindowHost.h"
 #include "engine/view/Screen.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
     });
     // The same bot as hospital-sim --bot, playing through the joystick while the window shows it.
     auto bot = std::make_shared<game::HospitalBot>();
-    return engine::WindowHost::Main(args.argc(), args.argv.data(), app::RegisterAllTypes,
-                                    [bot](int frame) { bot->Step(frame); });
+    const int code = engine::WindowHost::Main(args.argc(), args.argv.data(), app::RegisterAllTypes,
+                                              [bot](int frame) { bot->Step(frame); });
+    app::StopShell();
+    return code;
 }

@@ -7,6 +7,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
 #include "engine/view/Screen.h"
+#include "shell/analytics/Analytics.h"
 #include "shell/bootstrap/BuildSetting.h"
 #include "shell/bootstrap/User.h"
 
@@ -200,15 +201,10 @@ engine::Routine App::StartUp() {
     co_await engine::NextFrame();
     co_await engine::NextFrame();
 
-    SocialSdk* social = AppServices::Get().social.get();
-    if (!P().initFB && social) {
-        if (social->IsInitialized()) {
-            social->ActivateApp();
-        } else {
-            // The SDK may outlive this component; it holds its own copy of what it needs.
-            std::shared_ptr<SocialSdk> keep = AppServices::Get().social;
-            social->Init([keep] { keep->ActivateApp(); });
-        }
+    if (!P().initFB) {
+        SocialEvents& social = Analytics::Social();
+        if (social.IsInitialized()) social.ActivateApp();
+        else social.Init([] { Analytics::Social().ActivateApp(); });
         P().initFB = true;
     }
     co_await engine::NextFrame();
@@ -216,11 +212,11 @@ engine::Routine App::StartUp() {
     co_await engine::NextFrame();
     co_await engine::NextFrame();
 
-    if (social && social->IsInitialized()) social->SetAdvertiserTrackingEnabled(true);
+    if (Analytics::Social().IsInitialized()) Analytics::Social().SetAdvertiserTrackingEnabled(true);
     co_await engine::NextFrame();
     co_await engine::NextFrame();
 
-    if (auto& initAnalytics = AppServices::Get().initAnalytics) initAnalytics();
+    Analytics::Init();
     co_await engine::NextFrame();
     co_await engine::NextFrame();
 
@@ -275,7 +271,7 @@ void App::CheckReleaseVersion() {
         else parts.back() += c;
     }
     if (parts.size() == 3 && parts[2] == "0") return;
-    if (auto& log = AppServices::Get().logEvent) log("invalid_ver", "version", version);
+    Analytics::LogFirebase("invalid_ver", Analytics::FB_PARAM::version, version);
     Debug::LogWarning("[Marrowind.Core.App] version " + version + " is not of the form major.minor.0; quitting");
     engine::Application::Quit();
 }
@@ -286,8 +282,7 @@ void App::OnApplicationPause(bool pause) {
         return;
     }
     const double away = std::chrono::duration<double>(clock() - _pausedTime).count();
-    SocialSdk* social = AppServices::Get().social.get();
-    if (away > kReactivateAfterSeconds && _isInitialized && social && social->IsInitialized()) social->ActivateApp();
+    if (away > kReactivateAfterSeconds && _isInitialized && Analytics::Social().IsInitialized()) Analytics::Social().ActivateApp();
 }
 
 void App::OnDestroy() {

@@ -4,23 +4,17 @@
 #include <ctime>
 #include <fstream>
 
+#include <sqlite3.h>
+
 #include "engine/core/BackgroundWork.h"
 #include "engine/prefs/DamagedFile.h"
+#include "shell/analytics/LocalAnalytics.h"
 #include "shell/bootstrap/ChatErrorReporter.h"
 #include "shell/bootstrap/FileSaveUtil.h"
 
 namespace shell {
 
 namespace fs = std::filesystem;
-
-void LocalSocialSdk::Init(std::function<void()> onInitComplete) {
-    initialized_ = true;
-    if (onInitComplete) onInitComplete();
-}
-
-void LocalSocialSdk::LogAppEvent(const std::string& eventName) {
-    if (sink) sink(eventName);
-}
 
 CrashLog::CrashLog(fs::path folder, uintmax_t maxBytes) : folder_(std::move(folder)), maxBytes_(maxBytes) {}
 
@@ -112,6 +106,26 @@ DependencyProbe DependencyCheck::DataFolderWritable() {
 }
 
 std::function<std::unique_ptr<ErrorReporter>()> DefaultErrorReporter() { return &ChatErrorReporter::Make; }
+
+DependencyProbe DependencyCheck::AnalyticsStoreOpens() {
+    const AnalyticsStore* store = LocalAnalytics::Store();
+    const fs::path file = store ? store->File() : fs::path();
+    const bool running = store != nullptr;
+    return {"analytics store", DependencyStatus::UnavailableMissing, [file, running]() -> std::string {
+                if (!running) return "not running";
+                if (file.empty()) return "kept in memory: no file could be used";
+                sqlite3* db = nullptr;
+                const int opened = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+                std::string problem;
+                if (opened != SQLITE_OK) {
+                    problem = "cannot open " + file.string() + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(opened));
+                } else if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+                    problem = file.string() + " is not a database: " + sqlite3_errmsg(db);
+                }
+                sqlite3_close(db);
+                return problem;
+            }};
+}
 
 AppServices& AppServices::Get() {
     static AppServices services;

@@ -1,11 +1,9 @@
 #pragma once
-// The outside services the bootstrap brings up, each behind a small interface with a real default here:
-//   SocialSdk        the social network's SDK (initialise, activate-app signal, tracking flag, app events);
-//                    the default is local: it is initialised at once and hands app events to a sink
+// The outside services the bootstrap brings up, each behind a small interface with a real default here
+// (the social network's SDK is the analytics facade's, Analytics::Social()):
 //   CrashLog         the crash-reporting log: an append-only file in the data folder, rotated by size
 //   DependencyCheck  the app-services platform's dependency check: probes run on a worker thread
 //   ErrorReporter    the chat error reporter of development builds (the team chat's SlackLogger)
-// and the two analytics calls the shell makes before the game runs (set by the app; empty: not sent).
 // AppServices::Get() holds the ones in use; the app replaces them at start-up, tests swap them.
 #include <atomic>
 #include <cstdint>
@@ -19,36 +17,6 @@
 #include <vector>
 
 namespace shell {
-
-class SocialSdk {
-public:
-    virtual ~SocialSdk() = default;
-    virtual bool IsInitialized() const = 0;
-    // Calls onInitComplete once initialised (possibly inside the call).
-    virtual void Init(std::function<void()> onInitComplete) = 0;
-    virtual void ActivateApp() = 0;
-    virtual void SetAdvertiserTrackingEnabled(bool enabled) = 0;
-    virtual void LogAppEvent(const std::string& eventName) = 0;
-};
-
-// No social network is reached from here: the SDK is ready at once and its app events go to `sink`.
-class LocalSocialSdk final : public SocialSdk {
-public:
-    bool IsInitialized() const override { return initialized_; }
-    void Init(std::function<void()> onInitComplete) override;
-    void ActivateApp() override { ++activations_; }
-    void SetAdvertiserTrackingEnabled(bool enabled) override { tracking_ = enabled; }
-    void LogAppEvent(const std::string& eventName) override;
-
-    int activations() const { return activations_; }
-    bool advertiserTracking() const { return tracking_; }
-    std::function<void(const std::string& eventName)> sink;
-
-private:
-    bool initialized_ = false;
-    int activations_ = 0;
-    bool tracking_ = false;
-};
 
 // Appends one entry per call to <folder>/crash.log ("<UTC time> <text>"); when the file would grow past
 // `maxBytes`, it becomes crash.log.1 (replacing the older one) and a new file starts. Thread-safe.
@@ -107,6 +75,9 @@ public:
     // The data folder (as it is now) can be created and written into: a probe file is written, read back
     // and removed.
     static DependencyProbe DataFolderWritable();
+    // The analytics store's file (as it is now) opens for reading and writing as an SQLite database;
+    // a store kept in memory, or none running, fails.
+    static DependencyProbe AnalyticsStoreOpens();
 
 private:
     std::vector<DependencyProbe> probes_;
@@ -124,15 +95,11 @@ public:
 std::function<std::unique_ptr<ErrorReporter>()> DefaultErrorReporter();
 
 struct AppServices {
-    std::shared_ptr<SocialSdk> social = std::make_shared<LocalSocialSdk>();
     std::shared_ptr<CrashLog> crashLog = std::make_shared<CrashLog>();
     // Made on the main thread when the check starts, so each probe can take what it needs with it.
     std::function<std::vector<DependencyProbe>()> dependencyProbes = [] {
-        return std::vector<DependencyProbe>{DependencyCheck::DataFolderWritable()};
+        return std::vector<DependencyProbe>{DependencyCheck::DataFolderWritable(), DependencyCheck::AnalyticsStoreOpens()};
     };
-    // Analytics::Init() and Analytics::LogFirebase(eventName, param, text value).
-    std::function<void()> initAnalytics;
-    std::function<void(const std::string& eventName, const std::string& param, const std::string& value)> logEvent;
     // The chat error reporter of development builds (ChatErrorReporter::Make); none when empty or null.
     std::function<std::unique_ptr<ErrorReporter>()> makeErrorReporter = DefaultErrorReporter();
 

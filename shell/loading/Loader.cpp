@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "shell/analytics/Analytics.h"
 #include "shell/bootstrap/App.h"
 #include "shell/bootstrap/BuildSetting.h"
 
@@ -202,7 +203,7 @@ void Loader::OnDestroy() {
         isZero = false;
     }
     if (isZero) return;
-    if (auto& log = AppServices::Get().logEvent) log("last_promo_fail", "version", version);
+    Analytics::LogFirebase("last_promo_fail", Analytics::FB_PARAM::version, version);
 }
 
 }  // namespace shell

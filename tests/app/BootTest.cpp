@@ -105,3 +105,48 @@ TEST_F(BootRun, ADamagedUserRecordIsKeptAsideAndTheAppGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> StoredNames(const fs::path& store) {
+    const std::string command = "sqlite3 " + store.string() + " 'select name from events order by id' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::vector<std::string> names;
+    char line[512];
+    while (fgets(line, sizeof line, pipe)) {
+        std::string name(line);
+        while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+        names.push_back(name);
+    }
+    pclose(pipe);
+    return names;
+}
+
+size_t CountOf(const std::vector<std::string>& names, const std::string& name) {
+    return static_cast<size_t>(std::count(names.begin(), names.end(), name));
+}
+
+// A fresh install played by the bot leaves its funnel in the local store; a second run adds no first open.
+TEST_F(BootRun, TheBotsFirstGameLeavesItsFunnelAndASecondRunNoSecondFirstOpen) {
+    if (std::system("command -v sqlite3 > /dev/null 2>&1") != 0) GTEST_SKIP() << "the sqlite3 shell is not installed";
+    ASSERT_EQ(Run("--frames 3000 --dt 0.05 --bot").exitCode, 0);
+    const fs::path store = dir / "data" / "analytics.sqlite";
+    std::vector<std::string> names = StoredNames(store);
+    EXPECT_EQ(CountOf(names, "Tutorial:Firstopen:Start"), 2u) << "first open, then the first tap sends the same";
+    EXPECT_EQ(CountOf(names, "f_first_tap"), 1u);
+    EXPECT_EQ(CountOf(names, "level_start"), 1u);
+    EXPECT_EQ(CountOf(names, "Tutorial:Level01:Start"), 1u);
+    EXPECT_EQ(CountOf(names, "Normal:Unlock_Reception:Open"), 1u);
+    EXPECT_EQ(CountOf(names, "Tutorial:Newunlock01:Open"), 1u);
+    EXPECT_EQ(CountOf(names, "Tutorial:Newunlock03:Open"), 1u);
+
+    ASSERT_EQ(Run("--frames 600 --dt 0.05 --bot").exitCode, 0);
+    const std::vector<std::string> again = StoredNames(store);
+    EXPECT_EQ(CountOf(again, "Tutorial:Firstopen:Start"), 2u) << "a second run sent a first open";
+    EXPECT_EQ(CountOf(again, "f_first_tap"), 1u);
+    EXPECT_EQ(CountOf(again, "level_start"), 1u) << "the level reached before is not started again";
+    EXPECT_EQ(CountOf(again, "Tutorial:Newunlock01:Open"), 1u);
+    EXPECT_EQ(CountOf(again, "sdk_initialize"), 2u) << "every run starts the social network";
+}
+
+}  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // A clean app life for the shell's tests: a fresh runtime, an in-memory preference store, a data folder
-// of the test's own, the shell's process state forgotten, and the analytics calls recorded.
+// of the test's own, the shell's process state forgotten, and the local analytics store in that folder.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,6 +19,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Register.h"
 #include "engine/view/Screen.h"
+#include "shell/analytics/Analytics.h"
+#include "shell/analytics/LocalAnalytics.h"
 #include "shell/bootstrap/App.h"
 #include "shell/bootstrap/BuildSetting.h"
 #include "shell/bootstrap/Register.h"
@@ -29,13 +31,9 @@ namespace tests {
 
 class ShellTest : public ::testing::Test {
 protected:
-    using Event = std::tuple<std::string, std::string, std::string>;  // name, parameter, value
-
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                 ("shell-" + std::to_string(::getpid()) + "-" +
                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::vector<Event> events;
-    int analyticsInits = 0;
 
     void SetUp() override {
         engine::ResetRuntime();
@@ -48,10 +46,9 @@ protected:
         shell::App::ResetProcessState();
         shell::AppServices::Reset();
         shell::User::Reset();
-        shell::AppServices::Get().logEvent = [this](const std::string& n, const std::string& p, const std::string& v) {
-            events.emplace_back(n, p, v);
-        };
-        shell::AppServices::Get().initAnalytics = [this] { ++analyticsInits; };
+        shell::Analytics::Reset();
+        std::filesystem::create_directories(dir);
+        shell::LocalAnalytics::StartWith(dir / shell::AnalyticsStore::kFileName, std::nullopt);
         // Reports of development builds are the reporter's own tests' business.
         shell::AppServices::Get().makeErrorReporter = {};
         version_ = engine::Application::version;
@@ -59,6 +56,8 @@ protected:
     }
     void TearDown() override {
         engine::ResetRuntime();
+        shell::LocalAnalytics::Stop();
+        shell::Analytics::Reset();
         engine::Resources::UnloadAll();
         engine::PlayerPrefs::Close();
         engine::Application::version = version_;
@@ -69,6 +68,15 @@ protected:
         shell::App::ResetProcessState();
         shell::User::Reset();
         std::filesystem::remove_all(dir);
+    }
+
+    // The stored events of that name, oldest first.
+    std::vector<shell::StoredEvent> Logged(const std::string& name) {
+        std::vector<shell::StoredEvent> found;
+        shell::LocalAnalytics::Store()->Flush();
+        for (auto& e : shell::LocalAnalytics::Store()->Events())
+            if (e.name == name) found.push_back(e);
+        return found;
     }
 
     void UseRelease() { UseFlavour(shell::BuildSetting::kDefaultPath); }

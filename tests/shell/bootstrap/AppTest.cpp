@@ -119,16 +119,6 @@ INSTANTIATE_TEST_SUITE_P(
 using AppStartUp = tests::ShellTest;
 
 TEST_F(AppStartUp, BringsTheServicesUpInOrderAndBecomesInitialised) {
-    auto social = std::make_shared<shell::LocalSocialSdk>();
-    AppServices::Get().social = social;
-    int initialisedAt = -1;
-    AppServices::Get().initAnalytics = [&] {
-        ++analyticsInits;
-        EXPECT_TRUE(social->IsInitialized()) << "analytics comes after the social network";
-        EXPECT_TRUE(social->advertiserTracking());
-        EXPECT_FALSE(App::IsInitialized());
-        initialisedAt = engine::Time::frameCount;
-    };
     App* app = MakeApp();
     EXPECT_EQ(engine::Time::targetFrameRate, 60);
     EXPECT_FALSE(App::IsInitialized());
@@ -136,11 +126,29 @@ TEST_F(AppStartUp, BringsTheServicesUpInOrderAndBecomesInitialised) {
     ASSERT_GT(frames, 0);
     // One step every frame or two: at least eight frames from the first one to the end.
     EXPECT_GE(frames, 8);
-    EXPECT_EQ(analyticsInits, 1);
-    EXPECT_EQ(social->activations(), 1);
+    EXPECT_TRUE(shell::Analytics::Social().IsInitialized());
+    // The social network first (initialised, activated, tracking on), then analytics with its first open.
+    std::vector<std::string> order;
+    shell::LocalAnalytics::Store()->Flush();
+    for (const auto& e : shell::LocalAnalytics::Store()->Events())
+        if (e.name == "sdk_initialize" || e.name == "activate_app" || e.name == "advertiser_tracking" ||
+            e.name.find("Firstopen") != std::string::npos)
+            order.push_back(e.name);
+    ASSERT_EQ(order.size(), 4u);
+    EXPECT_EQ(order[0], "sdk_initialize");
+    EXPECT_EQ(order[1], "activate_app");
+    EXPECT_EQ(order[2], "advertiser_tracking");
+    EXPECT_NE(order[3].find("Firstopen"), std::string::npos);
     EXPECT_TRUE(app->gameObject()->keepAcrossLoads());
     EXPECT_EQ(App::singleton(), app);
-    EXPECT_GT(initialisedAt, 0);
+}
+
+TEST_F(AppStartUp, TheDependencyCheckFailsWhenTheAnalyticsStoreIsOnlyInMemory) {
+    shell::LocalAnalytics::StartInMemory();
+    engine::LogCapture log;
+    MakeApp();
+    EXPECT_GT(FramesUntilInitialized(), 0);
+    EXPECT_TRUE(log.Contains(LogType::Error, "Could not resolve all Firebase dependencies UnavailableMissing"));
 }
 
 TEST_F(AppStartUp, AReleaseBuildNarrowsTheLogAndADevelopmentBuildKeepsIt) {
@@ -155,13 +163,12 @@ TEST_F(AppStartUp, AReleaseBuildNarrowsTheLogAndADevelopmentBuildKeepsIt) {
 
 TEST_F(AppStartUp, AFailedDependencyCheckIsLoggedAndStartUpGoesOn) {
     // The data folder's place is taken by a file: the folder cannot be made.
-    fs::create_directories(dir.parent_path());
-    std::ofstream(dir) << "not a folder";
+    std::ofstream(dir / "blocked") << "not a folder";
+    engine::Application::persistentDataPath = (dir / "blocked" / "data").string();
     engine::LogCapture log;
     MakeApp();
     EXPECT_GT(FramesUntilInitialized(), 0);
     EXPECT_TRUE(log.Contains(LogType::Error, "Could not resolve all Firebase dependencies UnavailablePermission"));
-    fs::remove(dir);
 }
 
 TEST_F(AppStartUp, ACheckThatNeverAnswersIsGivenUpAfterFifteenSeconds) {
@@ -288,11 +295,12 @@ TEST(CrashLogFile, RotatesBySizeAndKeepsTheOlderPart) {
 // ---- Background and return ------------------------------------------------------------------------------
 
 // An SDK that is not up (the local one is, as soon as it is asked).
-struct SdkDown final : shell::SocialSdk {
-    int activations = 0;
+struct SdkDown final : shell::SocialEvents {
+    int* activations;
+    explicit SdkDown(int* n) : activations(n) {}
     bool IsInitialized() const override { return false; }
     void Init(std::function<void()>) override {}
-    void ActivateApp() override { ++activations; }
+    void ActivateApp() override { ++*activations; }
     void SetAdvertiserTrackingEnabled(bool) override {}
     void LogAppEvent(const std::string&) override {}
 };
@@ -309,25 +317,23 @@ class AppReturn : public tests::ShellTest, public ::testing::WithParamInterface<
 
 TEST_P(AppReturn, ReactivatesTheSocialNetworkAfterMoreThanFiveSeconds) {
     const ReturnCase& c = GetParam();
-    auto local = std::make_shared<shell::LocalSocialSdk>();
-    auto down = std::make_shared<SdkDown>();
-    if (c.sdkUp) {
-        AppServices::Get().social = local;
-    } else {
-        AppServices::Get().social = down;
+    int downActivations = 0;
+    if (!c.sdkUp) {
+        auto local = shell::LocalAnalytics::StartWith(dir / "other.sqlite", std::nullopt);
+        shell::Analytics::SetServices(local.events, local.game, std::make_shared<SdkDown>(&downActivations));
     }
+    auto activations = [&] { return c.sdkUp ? static_cast<int>(Logged("activate_app").size()) : downActivations; };
     auto now = std::chrono::system_clock::time_point{} + std::chrono::hours(1000);
     App::clock = [&] { return now; };
     App* app = MakeApp();
     if (c.startedUp) {
         ASSERT_GT(FramesUntilInitialized(), 0);
     }
-    const int before = c.sdkUp ? local->activations() : down->activations;
+    const int before = activations();
     app->OnApplicationPause(true);
     now += std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(c.awaySeconds));
     app->OnApplicationPause(false);
-    const int after = c.sdkUp ? local->activations() : down->activations;
-    EXPECT_EQ(after - before, c.activates ? 1 : 0);
+    EXPECT_EQ(activations() - before, c.activates ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AppReturn,
@@ -358,11 +364,12 @@ TEST_P(AppVersion, AReleaseBuildQuitsUnlessMajorMinorZero) {
     ASSERT_GT(FramesUntilInitialized(), 0);
     Frames(3);
     EXPECT_EQ(engine::Application::quitRequested(), c.quits);
+    const auto logged = Logged("invalid_ver");
     if (c.quits) {
-        ASSERT_EQ(events.size(), 1u);
-        EXPECT_EQ(events[0], (Event{"invalid_ver", "version", c.version}));
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(nlohmann::json::parse(logged[0].params)[0], nlohmann::json::array({"version", c.version}));
     } else {
-        EXPECT_TRUE(events.empty());
+        EXPECT_TRUE(logged.empty());
     }
 }
 

@@ -29,7 +29,7 @@ fs::path ProjectAssets() {
     return fs::absolute(assets && *assets ? assets : "assets");
 }
 
-// The boot scene with a small scene after it, in an assets folder made of the project's own.
+// The boot scene with a small scene after it, in an assets folder copied from the project's own.
 class LoaderRun : public tests::ShellTest {
 protected:
     fs::path assets = dir.string() + "-assets";
@@ -39,8 +39,10 @@ protected:
         tests::ShellTest::SetUp();
         fs::remove_all(assets);
         fs::create_directories(assets / "Scenes");
-        for (const char* folder : {"Marrowind", "Controllers", "Materials"}) fs::create_directory_symlink(ProjectAssets() / folder, assets / folder);
-        fs::create_symlink(ProjectAssets() / "Scenes" / "Boot.json", assets / "Scenes" / "Boot.json");
+        // Copies: the assets folder refuses files whose real place is outside it.
+        for (const char* folder : {"Marrowind", "Controllers", "Materials"})
+            fs::copy(ProjectAssets() / folder, assets / folder, fs::copy_options::recursive);
+        fs::copy_file(ProjectAssets() / "Scenes" / "Boot.json", assets / "Scenes" / "Boot.json");
         std::ofstream(assets / "Scenes" / "Next.json") << R"({"name": "Next", "objects": [{"name": "NextThing"}]})";
         engine::Resources::SetRoot(assets);
         engine::RegisterViewTypes();
@@ -253,16 +255,19 @@ class LoaderVersion : public LoaderRun, public ::testing::WithParamInterface<Ver
 TEST_P(LoaderVersion, AReleaseBuildReportsALastPartThatIsNotZero) {
     if (GetParam().dev) UseDev();
     engine::Application::version = GetParam().version;
+    // The event is one of those sent only once the social network is up (App's start-up does it).
+    shell::Analytics::Social().Init({});
     engine::GameObject* object = engine::GameObject::Create("Loader");
     object->AddComponent<Loader>();
     Frames(1);
     engine::Object::Destroy(object);
     Frames(1);
+    const auto logged = Logged("last_promo_fail");
     if (GetParam().reported) {
-        ASSERT_EQ(events.size(), 1u);
-        EXPECT_EQ(events[0], (Event{"last_promo_fail", "version", GetParam().version}));
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(nlohmann::json::parse(logged[0].params)[0], nlohmann::json::array({"version", GetParam().version}));
     } else {
-        EXPECT_TRUE(events.empty());
+        EXPECT_TRUE(logged.empty());
     }
 }
 

@@ -16,6 +16,10 @@
 #include "game/player/Register.h"
 #include "game/presentation/Register.h"
 #include "game/zones/Register.h"
+#include "app/Shell.h"
+#include "shell/bootstrap/Register.h"
+#include "shell/hud/Register.h"
+#include "shell/loading/Register.h"
 
 namespace app {
 
@@ -40,6 +44,11 @@ void RegisterAllTypes() {
     game::RegisterPresentationSnapshot();
     game::RegisterHospitalSnapshot();
     game::InstallBot();
+    shell::RegisterBootstrapTypes();
+    shell::RegisterLoadingTypes();
+    shell::RegisterHudTypes();
+    // Each host run is one life of the app.
+    StartShell();
 }
 
 }  // namespace app

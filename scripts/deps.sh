@@ -9,6 +9,7 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev libgmp-dev libssl-dev
   libglfw3-dev libepoxy-dev libimgui-dev libopenal-dev
   libboost-dev libtweeny-dev fonts-dejavu-core
+  fonts-nanum fonts-ipafont-gothic
   xvfb xauth libgl1-mesa-dri
 )
 

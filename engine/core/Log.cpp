@@ -38,7 +38,10 @@ std::string Demangle(const char* symbol) {
 
 bool Application::isPlaying = true;
 bool Application::isEditor = false;
-std::string Application::version = "1.0.0";
+std::string Application::version = HOSPITAL_VERSION;
+std::string Application::productName = HOSPITAL_PRODUCT;
+std::string Application::persistentDataPath;
+RuntimePlatform Application::platform = RuntimePlatform::LinuxPlayer;
 bool Application::quitRequested_ = false;
 int Debug::breakRequests = 0;
 

@@ -42,6 +42,9 @@ public:
     static int breakRequests;
 };
 
+// Where the app runs; only the desktop player exists here, the others are for code that asks.
+enum class RuntimePlatform { LinuxPlayer = 13, Android = 11, IPhonePlayer = 8, WebGLPlayer = 17 };
+
 class Application {
 public:
     // Subscribe to every message that passes the filter. Returns a token for RemoveLogHandler.
@@ -54,7 +57,11 @@ public:
     static void ClearQuitRequest() { quitRequested_ = false; }
     static bool isPlaying;
     static bool isEditor;           // never: there is no development environment here
-    static std::string version;
+    static std::string version;      // the project's version (CMake), "major.minor.patch"
+    static std::string productName;
+    // The folder of the player's files (the preference store's folder); hosts set it before a scene loads.
+    static std::string persistentDataPath;
+    static RuntimePlatform platform;
 
 private:
     static bool quitRequested_;

@@ -10,6 +10,7 @@
 #include "engine/assets/ProjectSettings.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneFile.h"
+#include "engine/core/BackgroundWork.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -25,6 +26,8 @@
 namespace engine {
 
 namespace {
+constexpr std::chrono::milliseconds kBackgroundWaitLimit{15000};
+
 HeadlessHost::Bot& TheBot() {
     static HeadlessHost::Bot bot;
     return bot;
@@ -143,7 +146,8 @@ int HeadlessHost::Run(const HeadlessOptions& options, const TypeRegistration& re
     }
     ReportPath() = options.report;
 
-    PlayerPrefs::Open(PlayerPrefs::ResolveDataDir(options.dataDir));
+    Application::persistentDataPath = PlayerPrefs::ResolveDataDir(options.dataDir).string();
+    PlayerPrefs::Open(Application::persistentDataPath);
     Random::InitState(options.seed);
 
     std::string scene = options.scene;
@@ -166,6 +170,10 @@ int HeadlessHost::Run(const HeadlessOptions& options, const TypeRegistration& re
         auto start = Clock::now();
         FrameLoop::Get().Step(options.dt);
         costs.Add(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        // Simulated frames do not outrun the threads they wait for (see BackgroundWork.h).
+        if (BackgroundWork::Pending() > 0 && !BackgroundWork::WaitUntilIdle(kBackgroundWaitLimit))
+            std::fprintf(stderr, "hospital-sim: background work still running after %lld s; frames go on\n",
+                         static_cast<long long>(kBackgroundWaitLimit.count() / 1000));
     }
 
     nlohmann::json snapshot = Snapshot::Take();

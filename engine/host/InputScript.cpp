@@ -8,6 +8,7 @@
 
 #include "engine/assets/JsonText.h"
 #include "engine/assets/Resources.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 
@@ -53,11 +54,14 @@ InputScript InputScript::Parse(const std::string& text, const std::string& label
                 auto code = KeyCodeFromName(it.value().get<std::string>());
                 if (!code) throw fail(at + "/" + key, "unknown key '" + it.value().get<std::string>() + "'");
                 (key == "press" ? event.press : event.release) = *code;
+            } else if (key == "pause") {
+                if (!it.value().is_boolean()) throw fail(at + "/pause", "expected true or false");
+                event.pause = it.value().get<bool>();
             } else {
                 throw fail(at + "/" + key, "unknown field");
             }
         }
-        if (actions == 0) throw fail(at, "an event needs \"joystick\", \"press\" or \"release\"");
+        if (actions == 0) throw fail(at, "an event needs \"joystick\", \"press\", \"release\" or \"pause\"");
         script.events_.push_back(event);
     }
     std::stable_sort(script.events_.begin(), script.events_.end(),
@@ -80,6 +84,7 @@ void InputScript::Apply(int frame) const {
         if (it->joystick) Input::SetJoystickDirection(*it->joystick);
         if (it->press) Input::SetKeyState(*it->press, true);
         if (it->release) Input::SetKeyState(*it->release, false);
+        if (it->pause) World::Get().BroadcastApplicationPause(*it->pause);
     }
 }
 

@@ -3,6 +3,8 @@
 //   {"events": [{"frame": 0, "joystick": [0.0, 1.0]}, {"frame": 30, "press": "S"}, {"frame": 45, "release": "S"}]}
 // An event of frame k is applied just before the (k+1)-th frame runs (frame 0 = the first frame).
 // The joystick direction holds until the next joystick event; a press holds the key until its release.
+// {"frame": N, "pause": true} sends the app to the background before that frame, "pause": false brings
+// it back (every component hears OnApplicationPause).
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -26,12 +28,13 @@ public:
         std::optional<Vector2> joystick;
         std::optional<KeyCode> press;
         std::optional<KeyCode> release;
+        std::optional<bool> pause;
     };
 
     static InputScript Parse(const std::string& text, const std::string& label);
     static InputScript Load(const std::filesystem::path& file);
 
-    // Feeds the events of this frame into Input.
+    // Feeds the events of this frame into Input (and pause events to the scene).
     void Apply(int frame) const;
     const std::vector<Event>& events() const { return events_; }
 

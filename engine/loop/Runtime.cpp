@@ -16,6 +16,8 @@ void ResetRuntime() {
     Input::Reset();
     SceneManager::Reset();
     Application::ClearQuitRequest();
+    // A release build narrows the log; the next run starts with the full log again.
+    Debug::unityLogger().filterLogType = LogType::Log;
 }
 
 }  // namespace engine

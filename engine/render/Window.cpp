@@ -144,6 +144,32 @@ void Window::ToggleFullScreen() {
     }
 }
 
+void Window::SetDrawingSize(int width, int height, bool fullScreen) {
+    if (width <= 0 || height <= 0) return;
+    if (fullScreen) {
+        GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+        if (!monitor) return;
+        if (!fullScreen_) {
+            glfwGetWindowPos(handle_, &windowedX_, &windowedY_);
+            glfwGetWindowSize(handle_, &windowedWidth_, &windowedHeight_);
+        }
+        glfwSetWindowMonitor(handle_, monitor, 0, 0, width, height, GLFW_DONT_CARE);
+        fullScreen_ = true;
+        return;
+    }
+    // Window sizes are in screen units; on a high-density display a unit is several pixels.
+    int windowWidth = 0, windowHeight = 0;
+    glfwGetWindowSize(handle_, &windowWidth, &windowHeight);
+    const double scale = windowWidth > 0 && framebufferWidth() > 0 ? static_cast<double>(framebufferWidth()) / windowWidth : 1.0;
+    const int w = std::max(1, static_cast<int>(width / scale)), h = std::max(1, static_cast<int>(height / scale));
+    if (fullScreen_) {
+        glfwSetWindowMonitor(handle_, nullptr, windowedX_, windowedY_, w, h, GLFW_DONT_CARE);
+        fullScreen_ = false;
+    } else {
+        glfwSetWindowSize(handle_, w, h);
+    }
+}
+
 int Window::framebufferWidth() const {
     int w = 0, h = 0;
     glfwGetFramebufferSize(handle_, &w, &h);

@@ -47,6 +47,9 @@ public:
     void SetVsync(bool on);
 
     void ToggleFullScreen();
+    // Makes the drawing surface width x height pixels: a window of that size, or full screen on the
+    // primary display in that video mode.
+    void SetDrawingSize(int width, int height, bool fullScreen);
     bool isFullScreen() const { return fullScreen_; }
     // Drawing size in pixels (may differ from the window's size on high-density displays).
     int framebufferWidth() const;

@@ -97,6 +97,30 @@ public:
         const Window::DisplayMode display = window_->displayMode();
         Screen::SetCurrentResolution({display.width, display.height, display.refreshRate});
         if (!offscreen() && window_->dpi() > 0.0f) Screen::SetDpi(window_->dpi());
+        screenVersion_ = Screen::version();
+    }
+
+    // The game changed the screen's size (Screen::SetResolution): the drawing surface follows for real,
+    // then the screen is read back from what the surface became.
+    void FollowRequestedSize() {
+        if (Screen::version() == screenVersion_) return;
+        const int w = Screen::width(), h = Screen::height();
+        if (offscreen()) {
+            if (w != target_->width() || h != target_->height()) target_ = std::make_unique<OffscreenTarget>(w, h);
+        } else if (w != width_ || h != height_ || Screen::fullScreen() != window_->isFullScreen()) {
+            window_->SetDrawingSize(w, h, Screen::fullScreen());
+            window_->PollEvents();
+        }
+        SetScreen();
+    }
+
+    // In the background (iconified, or another window has the focus) and back: the game hears of both.
+    void FollowBackground() {
+        const bool background = iconified_ || !focused_;
+        if (background == background_) return;
+        background_ = background;
+        if (background) input_.FocusLost();
+        World::Get().BroadcastApplicationPause(background);
     }
 
     // Runs frames until the window closes, the game quits or the frame count is reached.
@@ -110,6 +134,7 @@ public:
         for (int frame = 0; !options_.stopAfterFrames || frame < options_.run.frames; ++frame) {
             window_->PollEvents();
             if (window_->ShouldClose() || Application::quitRequested()) break;
+            if (!offscreen()) FollowBackground();
             if (iconified_) {
                 WaitWhileIconified();
                 previous = Clock::now();
@@ -131,6 +156,7 @@ public:
             drawMs_ = 0.0;
             walkMs_ = 0.0;
             FrameLoop::Get().Step(dt);
+            FollowRequestedSize();
             const auto stepped = Clock::now();
             if (!offscreen()) window_->SwapBuffers();
             const auto shown = Clock::now();
@@ -176,6 +202,7 @@ public:
     void OnPointerMove(float x, float y) override { input_.PointerMove(x, y); }
     void OnPointerUp() override { input_.PointerUp(); }
     void OnFocus(bool focused) override {
+        focused_ = focused;
         if (!focused) input_.FocusLost();
     }
     void OnIconify(bool iconified) override { iconified_ = iconified; }
@@ -188,15 +215,13 @@ private:
         if ((w != width_ || h != height_ || window_->isFullScreen() != Screen::fullScreen()) && w > 0 && h > 0) SetScreen();
     }
 
-    // A phone app in the background does not run: the game hears of it and waits.
+    // A phone app in the background does not run: it waits (the game heard of it in FollowBackground).
     void WaitWhileIconified() {
-        input_.FocusLost();
-        World::Get().BroadcastApplicationPause(true);
         while (iconified_ && !window_->ShouldClose()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             window_->PollEvents();
         }
-        World::Get().BroadcastApplicationPause(false);
+        FollowBackground();
     }
 
     // Keeps to the game's target frame rate when it asks for one (the display's refresh also limits).
@@ -250,6 +275,9 @@ private:
     int renderToken_ = 0;
     int width_ = 0, height_ = 0;
     bool iconified_ = false;
+    bool focused_ = true;      // until the window says otherwise
+    bool background_ = false;  // what the game was last told
+    unsigned screenVersion_ = 0;
     double drawMs_ = 0.0;
     double walkMs_ = 0.0;
 };
@@ -286,7 +314,8 @@ int WindowHost::Run(const WindowOptions& options, const HeadlessHost::TypeRegist
     if (!session.OpenWindow()) return 3;
     session.SetScreen();  // before the scene loads, so its interface lays out for this screen
 
-    PlayerPrefs::Open(PlayerPrefs::ResolveDataDir(run.dataDir));
+    Application::persistentDataPath = PlayerPrefs::ResolveDataDir(run.dataDir).string();
+    PlayerPrefs::Open(Application::persistentDataPath);
     Random::InitState(run.seed);
     std::string scene = run.scene;
     if (scene.empty() && !SceneManager::buildScenes().empty()) scene = SceneManager::buildScenes().front().name;

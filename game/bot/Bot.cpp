@@ -159,7 +159,11 @@ void HospitalBot::KeepMapCurrent() {
 
 void HospitalBot::Step(int frame) {
     if (frame == 0) Reset();
-    if (!world_.gathered()) world_.Gather();
+    if (!world_.gathered()) {
+        // The app starts in its boot scene: the bot waits until the hospital is there.
+        if (!BotWorld::Player()) return;
+        world_.Gather();
+    }
     KeepMapCurrent();
     timeline_.Observe(world_, engine::Time::time);
 

@@ -180,7 +180,7 @@ TEST_F(HostileAssets, BuildListSceneOutsideTheFolderIsRefused) {
     Edit("ProjectSettings.json", R"("path": "Scenes/Default")", R"("path": "/etc/passwd")");
     const Outcome outcome = Run();
     EXPECT_EQ(outcome.exitCode, 2) << outcome.output;
-    EXPECT_THAT(Reason(outcome.output), ::testing::HasSubstr("ProjectSettings.json: /scenes/1/path: a scene path is relative"));
+    EXPECT_THAT(Reason(outcome.output), ::testing::HasSubstr("ProjectSettings.json: /scenes/2/path: a scene path is relative"));
 }
 
 // Host input that does not fit a run.

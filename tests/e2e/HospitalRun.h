@@ -49,6 +49,8 @@ protected:
     // Returns the snapshot taken after the last frame.
     nlohmann::json Run(const RunPlan& plan, const std::function<void(int frame)>& observe = {}) {
         engine::HeadlessOptions options;
+        // Straight into the hospital; the app's own start through the boot scene has its tests in tests/app.
+        options.scene = "Hospital";
         options.frames = plan.frames;
         options.dt = plan.dt;
         options.timeScale = plan.timeScale;

@@ -314,3 +314,54 @@ TEST_F(ScreenshotTest, BadInputAndNoDisplayAreOneLineReasons) {
 }
 
 }  // namespace
+
+namespace {
+
+// Share of the sampled pixels within `tolerance` of the colour, in the box (x0, y0)-(x1, y1).
+double ShareOf(const Picture& picture, const unsigned char colour[3], int tolerance, int x0, int y0, int x1, int y1) {
+    int hits = 0, samples = 0;
+    for (int y = y0; y < y1; y += 2)
+        for (int x = x0; x < x1; x += 2) {
+            ++samples;
+            hits += Distance(picture.At(x, y), colour) <= tolerance;
+        }
+    return samples ? static_cast<double>(hits) / samples : 0.0;
+}
+
+// The app as a player starts it: the boot scene's logos first, then the hospital under the bar.
+TEST_F(ScreenshotTest, TheAppShowsTheLogosAndThenTheHospital) {
+    Picture logo, hospital;
+    json atLogo, atHospital;
+    Shoot("--frames 20", logo, atLogo);
+    ASSERT_FALSE(HasFatalFailure());
+    const unsigned char teal[3] = {0x26, 0xA6, 0x9A}, red[3] = {0xE5, 0x39, 0x35}, backdrop[3] = {0xFA, 0xFA, 0xFA};
+    const int w = logo.width, h = logo.height;
+    EXPECT_GT(ShareOf(logo, teal, 30, 0, h / 4, w / 2, h / 2), 0.05) << "no maker's logo on the left";
+    EXPECT_GT(ShareOf(logo, red, 30, w / 2, h / 4, w, h / 2), 0.05) << "no partner's logo on the right";
+    EXPECT_GT(ShareOf(logo, backdrop, 12, 0, 0, w, h / 8), 0.9) << "the loading screen's backdrop is not there";
+    EXPECT_EQ(ObjectWith(atLogo, "PlayerControl"), nullptr) << "the hospital before the logo";
+
+    fs::remove_all(dir / "data");
+    Shoot("--frames 400", hospital, atHospital);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(ObjectWith(atHospital, "PlayerControl"), nullptr) << "the hospital did not load";
+    EXPECT_EQ(ObjectAt(atHospital, "Loader"), nullptr) << "the loading screen is still there";
+    ExpectFloorDoctorAndMoney(hospital, atHospital);
+}
+
+}  // namespace
+
+namespace {
+
+// App.SetResolution(480) from an animation event, on the virtual display of 1280 x 1024: the short side
+// becomes 480 and the drawing surface follows, so the picture comes out 600 x 480.
+TEST_F(ScreenshotTest, SetResolutionResizesTheDrawingSurface) {
+    Picture picture;
+    json snapshot;
+    Shoot(std::string("--assets ") + HOSPITAL_FIXTURES + " --scene Scenes/Resize --size 540x960 --frames 30", picture, snapshot);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(picture.width, 600);
+    EXPECT_EQ(picture.height, 480);
+}
+
+}  // namespace

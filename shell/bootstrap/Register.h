@@ -1,0 +1,5 @@
+#pragma once
+namespace shell {
+// Registers App, Menu and the BuildSetting asset type.
+void RegisterBootstrapTypes();
+}

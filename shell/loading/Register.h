@@ -1,0 +1,5 @@
+#pragma once
+namespace shell {
+// Registers the Loader.
+void RegisterLoadingTypes();
+}

@@ -1,0 +1,24 @@
+#pragma once
+// A button that opens a web address in the browser (bind OnClickButton_OpenUrlEvent to its click).
+#include <string>
+
+#include "engine/scene/Component.h"
+#include "engine/ui/Button.h"
+
+namespace shell {
+
+class SimpleOpenURLBtn : public engine::Component {
+    ENGINE_TYPE(SimpleOpenURLBtn)
+public:
+    std::string _url;
+    engine::Ref<engine::Button> _button;
+
+    // Opens `_url` when `button` is this component's own button and the address is set; the engine's
+    // opener refuses (and logs) anything but an http or https address.
+    void OnClickButton_OpenUrlEvent(engine::Button* button);
+
+    void Fields(engine::FieldVisitor& v) override;
+    void Methods(engine::MethodTable& m) override;
+};
+
+}  // namespace shell

@@ -19,7 +19,7 @@ void SimpleClickAnimation::Fields(engine::FieldVisitor& v) {
 }
 
 void SimpleClickAnimation::Methods(engine::MethodTable& m) {
-    m.Add("OnClickButton", &SimpleClickAnimation::OnClickButton);
+    m.Add("OnClickButton", &SimpleClickAnimation::OnClickButtonFromScene);
 }
 
 void SimpleClickAnimation::Awake() { _orgScale = transform()->localScale(); }

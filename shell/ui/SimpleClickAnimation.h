@@ -3,10 +3,7 @@
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Vector3.h"
 #include "engine/scene/Component.h"
-
-namespace engine {
-class Button;
-}
+#include "shell/ui/ClickSender.h"
 
 namespace shell {
 
@@ -34,6 +31,9 @@ public:
     const engine::Vector3& orgScale() const { return _orgScale; }
 
 private:
+    // The same, bound by name: a scene file hands over the button's object.
+    void OnClickButtonFromScene(engine::Object* sender) { OnClickButton(ClickSender(sender)); }
+
     engine::Routine Bounce();
 
     engine::Vector3 _orgScale = engine::Vector3::one;

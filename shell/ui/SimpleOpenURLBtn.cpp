@@ -11,7 +11,7 @@ void SimpleOpenURLBtn::Fields(engine::FieldVisitor& v) {
 }
 
 void SimpleOpenURLBtn::Methods(engine::MethodTable& m) {
-    m.Add("OnClickButton_OpenUrlEvent", &SimpleOpenURLBtn::OnClickButton_OpenUrlEvent);
+    m.Add("OnClickButton_OpenUrlEvent", &SimpleOpenURLBtn::OnClickButton_OpenUrlEventFromScene);
 }
 
 void SimpleOpenURLBtn::OnClickButton_OpenUrlEvent(engine::Button* button) {

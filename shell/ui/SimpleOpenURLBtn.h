@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/scene/Component.h"
+#include "shell/ui/ClickSender.h"
 #include "engine/ui/Button.h"
 
 namespace shell {
@@ -19,6 +20,10 @@ public:
 
     void Fields(engine::FieldVisitor& v) override;
     void Methods(engine::MethodTable& m) override;
+
+private:
+    // The same, bound by name: a scene file hands over the button's object.
+    void OnClickButton_OpenUrlEventFromScene(engine::Object* sender) { OnClickButton_OpenUrlEvent(ClickSender(sender)); }
 };
 
 }  // namespace shell

@@ -1,4 +1,4 @@
-// The click bounce and the link button, driven through a button's click as a scene binds them.
+// The click bounce and the link button, driven through a button's click as code and scene files bind them.
 #include <unistd.h>
 
 #include <filesystem>
@@ -6,10 +6,16 @@
 #include <ostream>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/Resources.h"
+#include "engine/assets/SceneFile.h"
 #include "engine/core/OpenURL.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "shell/ui/SimpleClickAnimation.h"
 #include "shell/ui/SimpleOpenURLBtn.h"
+#include "shell/ui/UISimpleRotation.h"
 #include "tests/CaseNames.h"
 #include "tests/shell/ui/UiComponentsTestSupport.h"
 
@@ -162,6 +168,63 @@ TEST_P(LinkButtonCases, OpensOnlyItsOwnNonEmptyWebAddress) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, LinkButtonCases, ::testing::ValuesIn(kLinks), tests::ByName{});
+
+}  // namespace
+}  // namespace shell::test
+
+namespace shell::test {
+namespace {
+
+// A screen written as a scene file: one button bound to both a link and a bounce, a spinner, a pulse and
+// a fitter, each with its fields from the file.
+constexpr const char* kScene = R"({"objects": [
+  {"name": "Screen", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
+    {"name": "Store", "id": "store", "components": [
+      {"type": "RectTransform"},
+      {"type": "Button", "fields": {"onClick": [
+        {"target": "store", "component": "SimpleOpenURLBtn", "method": "OnClickButton_OpenUrlEvent", "arg": "store"},
+        {"target": "store", "component": "SimpleClickAnimation", "method": "OnClickButton", "arg": "store"}]}},
+      {"type": "SimpleOpenURLBtn", "fields": {"_url": "https://example.com/store", "_button": "store"}},
+      {"type": "SimpleClickAnimation", "fields": {"_duration": 0.5}}]},
+    {"name": "Spinner", "components": [{"type": "RectTransform"},
+      {"type": "UISimpleRotation", "fields": {"_rotationSpeed": -90}}]},
+    {"name": "Pulse", "components": [{"type": "RectTransform"}, {"type": "UISimpleScaler", "fields": {
+      "_minScale": 1, "_maxScale": 1.2, "_scalingDuration": 1,
+      "_scaleCurve": {"keys": [{"time": 0, "value": 0, "inTangent": 1, "outTangent": 1},
+                               {"time": 1, "value": 1, "inTangent": 1, "outTangent": 1}]}}}]},
+    {"name": "TopBar", "components": [{"type": "RectTransform"},
+      {"type": "SafeAreaFitter", "fields": {"isOuter": true, "type": 1}}]},
+    {"name": "Fit", "components": [{"type": "RectTransform"}, {"type": "UISimpleRectMatchScaler"}]},
+    {"name": "Base", "components": [{"type": "UIBase"}]}]}
+]})";
+
+TEST_F(LinkButtonTest, ASceneFileBindsTheComponentsToAButtonAndSetsTheirFields) {
+    engine::Screen::SetSafeArea(engine::Rect(0, 0, 1000, 1800));
+    for (engine::GameObject* root : engine::BuildObjects(nlohmann::json::parse(kScene), "ui screen"))
+        engine::World::Get().Attach(root);
+    engine::GameObject* store = engine::GameObject::Find("Store");
+    store->GetComponent<engine::Button>()->Press();
+    EXPECT_EQ(Opened(), std::vector<std::string>{"https://example.com/store"});
+    Frames(1);
+    EXPECT_GT(store->transform()->localScale().x, 1.0f) << "bouncing";
+    Frames(1, 1.0f);
+    EXPECT_NEAR(engine::GameObject::Find("Spinner")->GetComponent<UISimpleRotation>()->angle(), 360.0f - 90.0f * 1.0625f, 0.01f);
+    EXPECT_NEAR(engine::GameObject::Find("TopBar")->GetComponent<engine::RectTransform>()->anchorMin().y, 0.9f, 1e-5f);
+    EXPECT_EQ(log.Count(engine::LogType::Error), 0u);
+}
+
+TEST(UiSceneFile, ANumberOutsideItsRangeIsRefusedNamingTheField) {
+    RegisterUiTypes();
+    engine::RegisterUiTypes();
+    std::string scene = kScene;
+    scene.replace(scene.find("\"_scalingDuration\": 1"), 21, "\"_scalingDuration\": 0");
+    try {
+        engine::BuildObjects(nlohmann::json::parse(scene), "ui screen");
+        FAIL() << "a pulse of no length was accepted";
+    } catch (const engine::AssetError& error) {
+        EXPECT_NE(std::string(error.what()).find("_scalingDuration"), std::string::npos) << error.what();
+    }
+}
 
 }  // namespace
 }  // namespace shell::test

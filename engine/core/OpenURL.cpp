@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -17,8 +18,13 @@ namespace engine {
 
 namespace {
 
+std::string DefaultProgram() {
+    const char* named = std::getenv(URLOpener::kProgramVariable);
+    return named && *named ? named : URLOpener::kDefaultProgram;
+}
+
 std::string& Program() {
-    static std::string program = URLOpener::kDefaultProgram;
+    static std::string program = DefaultProgram();
     return program;
 }
 
@@ -62,7 +68,7 @@ void Reap(pid_t pid) {
 
 const std::string& URLOpener::program() { return Program(); }
 
-void URLOpener::SetProgram(const std::string& program) { Program() = program.empty() ? kDefaultProgram : program; }
+void URLOpener::SetProgram(const std::string& program) { Program() = program.empty() ? DefaultProgram() : program; }
 
 bool URLOpener::IsOpenable(const std::string& url) {
     size_t rest = 0;

@@ -10,8 +10,11 @@ namespace engine {
 class URLOpener {
 public:
     static constexpr const char* kDefaultProgram = "xdg-open";
+    // Names the opener for a whole process (a test host, a kiosk) without code.
+    static constexpr const char* kProgramVariable = "HOSPITAL_URL_OPENER";
 
-    // The program that is handed the address, looked up on PATH; "xdg-open" unless set.
+    // The program that is handed the address, looked up on PATH: the one set, else $HOSPITAL_URL_OPENER,
+    // else "xdg-open".
     static const std::string& program();
     // An empty name restores the default.
     static void SetProgram(const std::string& program);

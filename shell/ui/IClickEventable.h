@@ -14,10 +14,4 @@ public:
     virtual void OnToggleEvent(engine::Toggle* toggle) = 0;
 };
 
-// Marks an interface type whose elements are assigned to it from its scene (nothing to implement).
-class IAssignable {
-public:
-    virtual ~IAssignable() = default;
-};
-
 }  // namespace shell

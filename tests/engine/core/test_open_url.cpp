@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -96,8 +97,17 @@ TEST(OpenURL, AnOpenerThatCannotBeStartedIsLoggedAndReportedAsNotOpened) {
     engine::LogCapture log;
     EXPECT_FALSE(URLOpener::Open("https://example.com"));
     EXPECT_TRUE(log.Contains(engine::LogType::Error, "Could not start \"/nonexistent/opener-program\""));
+}
+
+TEST(OpenURL, TheDefaultOpenerIsXdgOpenUnlessTheEnvironmentNamesAnother) {
+    unsetenv(URLOpener::kProgramVariable);
     URLOpener::SetProgram("");
     EXPECT_EQ(URLOpener::program(), "xdg-open");
+    setenv(URLOpener::kProgramVariable, "/opt/test/record-url", 1);
+    URLOpener::SetProgram("");
+    EXPECT_EQ(URLOpener::program(), "/opt/test/record-url");
+    unsetenv(URLOpener::kProgramVariable);
+    URLOpener::SetProgram("");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The mounted clickable element and the lookups of descendants by path.
 #include "engine/ui/Button.h"
 #include "shell/ui/AssignHelper.h"
+#include "shell/ui/IAssignable.h"
 #include "shell/ui/UIBase.h"
 #include "shell/ui/UIComponentUtil.h"
 #include "tests/shell/ui/UiComponentsTestSupport.h"
@@ -11,6 +12,11 @@ namespace {
 using Lookups = UiComponentsTest;
 using engine::LogType;
 
+// A screen whose elements come from its scene, as the generated screens are marked.
+class MarkedScreen final : public UIBase, public IAssignable {
+    ENGINE_TYPE(MarkedScreen)
+};
+
 const char* const kMountError = "[Marrowind.UIv2.AssignHelper.MountUI] UI 가 null 이거나 gameobject 가 null 입니다.";
 
 class AssignHelperTest : public UiComponentsTest {
@@ -19,7 +25,7 @@ protected:
         AssignHelper::UnmountUI(AssignHelper::MountedScript());
         UiComponentsTest::TearDown();
     }
-    UIBase* MakeScreen(const std::string& name) { return Element(name, canvas)->gameObject()->AddComponent<UIBase>(); }
+    UIBase* MakeScreen(const std::string& name) { return Element(name, canvas)->gameObject()->AddComponent<MarkedScreen>(); }
 };
 
 TEST_F(AssignHelperTest, MountingReplacesAndUnmountingForgetsOnlyTheMountedOne) {

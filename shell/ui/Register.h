@@ -1,0 +1,5 @@
+#pragma once
+namespace shell {
+// Registers the interface components and the generator's settings asset so scene files can name them.
+void RegisterUiTypes();
+}  // namespace shell

@@ -20,6 +20,8 @@
 #include "shell/bootstrap/Register.h"
 #include "shell/hud/Register.h"
 #include "shell/loading/Register.h"
+#include "shell/overlay/OverlayResources.h"
+#include "shell/ui/Register.h"
 
 namespace app {
 
@@ -47,6 +49,8 @@ void RegisterAllTypes() {
     shell::RegisterBootstrapTypes();
     shell::RegisterLoadingTypes();
     shell::RegisterHudTypes();
+    shell::RegisterOverlayTypes();
+    shell::RegisterUiTypes();
     // Each host run is one life of the app.
     StartShell();
 }

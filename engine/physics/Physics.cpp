@@ -159,6 +159,6 @@ bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
     return !Layers::Collide(layer1, layer2);
 }
 
-void Physics::SyncTransforms() { PhysicsWorld::Get().SyncForQuery(); }
+void Physics::SyncTransforms() { PhysicsWorld::Get().SyncAll(); }
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 // Cost of one physics step in a busy floor: 200 bodies walking about between walls, among each other
-// and through 50 trigger zones whose hooks count the visits.
+// and through 50 trigger zones whose hooks count the visits; and 50 bodies among nested furniture.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -67,6 +67,26 @@ public:
         }
         for (int i = 0; i < 50; ++i) Step();  // settle: contacts made, pairs in the table
     }
+    // Wards of beds, each bed a frame with a mattress and a cabinet under it: static colliders three
+    // levels down a hierarchy, as a level's furniture is.
+    void Furnish(int wards) {
+        for (int w = 0; w < wards; ++w) {
+            GameObject* ward = GameObject::Create("Ward");
+            ward->transform()->SetPosition({-15.0f + 3.0f * static_cast<float>(w % 10), 0, -15.0f + 3.0f * static_cast<float>(w / 10)});
+            for (int b = 0; b < 4; ++b) {
+                GameObject* bed = GameObject::Create("Bed");
+                bed->transform()->SetParent(ward->transform(), false);
+                bed->transform()->SetLocalPosition({0.6f * static_cast<float>(b), 0, 0});
+                bed->AddComponent<BoxCollider>()->size = {0.1f, 0.5f, 0.1f};
+                for (const char* part : {"Mattress", "Cabinet"}) {
+                    GameObject* piece = GameObject::Create(part);
+                    piece->transform()->SetParent(bed->transform(), false);
+                    piece->transform()->SetLocalPosition({0, 0, 0.3f});
+                    piece->AddComponent<BoxCollider>()->size = {0.1f, 0.2f, 0.1f};
+                }
+            }
+        }
+    }
     ~Floor() {
         ResetRuntime();
         Layers::ResetToDefaults();
@@ -111,6 +131,16 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.counters["pairs"] = static_cast<double>(PhysicsWorld::Get().triggerPairCount());
 }
 BENCHMARK(BM_PhysicsStep)->Args({200, 50})->Args({50, 50})->Args({200, 0})->Unit(benchmark::kMicrosecond);
+
+// The same among furniture: 12 static colliders per ward, nested under wards and beds.
+void BM_PhysicsStepAmongFurniture(benchmark::State& state) {
+    Floor floor(static_cast<int>(state.range(0)), 0);
+    floor.Furnish(static_cast<int>(state.range(1)));
+    floor.Step();
+    for (auto _ : state) floor.Step();
+    state.counters["colliders"] = static_cast<double>(PhysicsWorld::Get().colliderCount());
+}
+BENCHMARK(BM_PhysicsStepAmongFurniture)->Args({50, 10})->Args({50, 100})->Unit(benchmark::kMicrosecond);
 
 // A whole frame holding one physics step, as the game runs it.
 void BM_FrameWithOneStep(benchmark::State& state) {

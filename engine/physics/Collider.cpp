@@ -7,6 +7,7 @@
 namespace engine {
 
 void Collider::Fields(FieldVisitor& v) {
+    PhysicsWorld::Get().NoteFieldsChanged();  // the visitor may write them
     v("isTrigger", isTrigger);
     v("center", center, kWorldRange);
 }

@@ -29,6 +29,7 @@
 // and alive (the collider alone was disabled or destroyed); a deactivated or destroyed object gets no
 // hooks. Enabling it again starts afresh: Enter comes again in the next step it overlaps.
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Matrix4x4.h"
@@ -85,6 +86,21 @@ private:
     int builtLayer_ = 0;
     bool reportedBadLayer_ = false;
     bool reportedBadTransform_ = false;
+
+    // Everything a sync reads, as the last one saw it. While all of it is the same to the bit, a
+    // sync would leave the fixtures as they are, so it passes the collider by.
+    struct SyncKey {
+        uint64_t worldVersion = 0;    // of the transform and its parents
+        uint64_t bodiesVersion = 0;   // of the physics world's set of bodies
+        int layer = 0;
+        bool trigger = false;
+        // Floats by their bits, so that any change at all counts (and -0 is not 0).
+        uint32_t shape[6] = {};       // center, then the shape's own numbers
+        uint32_t bodyFrame[4] = {};   // where the body it is on stands, when it is on one
+        bool operator==(const SyncKey&) const = default;
+    };
+    SyncKey syncedKey_;
+    bool hasSyncedKey_ = false;
 };
 
 }  // namespace engine

@@ -59,13 +59,15 @@ private:
     bool triggers_;
 };
 
+// Collects into a list kept from one query to the next, so a batch of queries allocates nothing for it.
 class Candidates final : public b2QueryCallback {
 public:
+    explicit Candidates(std::vector<b2Fixture*>& fixtures) : fixtures(fixtures) { fixtures.clear(); }
     bool ReportFixture(b2Fixture* fixture) override {
         fixtures.push_back(fixture);
         return true;
     }
-    std::vector<b2Fixture*> fixtures;
+    std::vector<b2Fixture*>& fixtures;
 };
 
 bool ValidLayer(int layer, const char* what) {
@@ -132,7 +134,9 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
     b2AABB box;
     box.lowerBound.Set(center.x - circle.m_radius, center.z - circle.m_radius);
     box.upperBound.Set(center.x + circle.m_radius, center.z + circle.m_radius);
-    Candidates candidates;
+    // No game code runs until the list is read through, so one list serves every query.
+    static std::vector<b2Fixture*> reported;
+    Candidates candidates(reported);
     physics.world().QueryAABB(&candidates, box);
 
     const bool withTriggers = HitsTriggers(triggers);
@@ -159,6 +163,6 @@ bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
     return !Layers::Collide(layer1, layer2);
 }
 
-void Physics::SyncTransforms() { PhysicsWorld::Get().SyncForQuery(); }
+void Physics::SyncTransforms() { PhysicsWorld::Get().SyncAll(); }
 
 }  // namespace engine

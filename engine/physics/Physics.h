@@ -5,7 +5,9 @@
 // shadow, so a ray meets it where the ray's path over the floor does, and its distance is measured
 // along the ray itself. A ray that starts inside a collider does not hit that collider; a vertical ray
 // hits nothing. Queries see the scene as it is at the call: transforms moved since the last step and
-// colliders enabled since then count.
+// colliders enabled since then count. A query costs no sync when nothing of that changed since the
+// last one; so fields of a collider or body that code writes directly (a box's size, isTrigger) count
+// from the next step, from a query after any transform moved, or at once after SyncTransforms().
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -55,7 +57,8 @@ public:
     static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layer1, int layer2);
 
-    // Brings the physics world up to the transforms now (queries do this themselves).
+    // Brings the physics world up to the scene now, every collider's fields included (queries do this
+    // themselves when a transform moved or a collider came or went).
     static void SyncTransforms();
 };
 

@@ -29,6 +29,8 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
         return;
     }
     EnsureRegistered();
+    ++changes_;
+    ++bodiesVersion_;
     Transform* t = rb.transform();
     const Vector3 p = t->position();
     const float yaw = FloorYaw(t->rotation());
@@ -55,6 +57,8 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
 
 void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     if (!rb.body_) return;
+    ++changes_;
+    ++bodiesVersion_;
     // Its colliders fall back to static (or to a body further up) at the next sync.
     for (Collider* c : colliders_)
         if (c->builtOn_ == &rb) {

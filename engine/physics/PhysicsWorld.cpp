@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -145,6 +146,8 @@ void PhysicsWorld::EndContact(b2Contact* contact) {
 void PhysicsWorld::AddCollider(Collider& c) {
     if (c.inWorld_) return;
     EnsureRegistered();
+    ++changes_;
+    c.hasSyncedKey_ = false;
     c.inWorld_ = true;
     c.listIndex_ = static_cast<int>(colliders_.size());
     colliders_.push_back(&c);
@@ -157,6 +160,8 @@ void PhysicsWorld::ForgetCollider(Collider& c) { Leave(c, false); }
 
 void PhysicsWorld::Leave(Collider& c, bool tellOthers) {
     if (!c.inWorld_) return;
+    ++changes_;
+    c.hasSyncedKey_ = false;
     c.inWorld_ = false;
     const size_t index = static_cast<size_t>(c.listIndex_);
     colliders_[index] = colliders_.back();
@@ -185,16 +190,51 @@ Rigidbody* PhysicsWorld::AttachedBodyOf(const Collider& c) const {
 
 // ---- scene into the world ----
 
-void PhysicsWorld::SyncForQuery() { Sync(false); }
+void PhysicsWorld::SyncForQuery() {
+    if (synced_ && Transform::lastVersion() == syncedTransforms_ && changes_ == syncedChanges_ &&
+        Layers::collisionMatrix() == lastMatrix_)
+        return;
+    Sync(false);
+}
+
+void PhysicsWorld::SyncAll() { Sync(false); }
 
 void PhysicsWorld::Sync(bool purgeDeparted) {
     if (purgeDeparted) PurgeDeparted();
     for (Rigidbody* rb : bodies_)
         if (rb->IsAlive()) SyncBody(*rb);
-    for (Collider* c : colliders_)
-        if (c->IsAlive()) SyncCollider(*c);
+    for (Collider* c : colliders_) {
+        if (!c->IsAlive() || (c->hasSyncedKey_ && KeyOf(*c) == c->syncedKey_)) continue;
+        SyncCollider(*c);
+        ++colliderSyncs_;
+        c->syncedKey_ = KeyOf(*c);
+        c->hasSyncedKey_ = true;
+    }
     RefilterIfMatrixChanged();
     for (Rigidbody* rb : bodies_) ApplyMass(*rb);
+    synced_ = true;
+    syncedTransforms_ = Transform::lastVersion();
+    syncedChanges_ = changes_;
+}
+
+Collider::SyncKey PhysicsWorld::KeyOf(const Collider& c) const {
+    Collider::SyncKey key;
+    key.worldVersion = c.transform()->worldVersion();
+    key.bodiesVersion = bodiesVersion_;
+    key.layer = c.gameObject()->layer;
+    key.trigger = c.isTrigger;
+    float shape[6] = {c.center.x, c.center.y, c.center.z};
+    float parameters[3];
+    c.ShapeParameters(parameters);
+    std::copy(std::begin(parameters), std::end(parameters), shape + 3);
+    for (size_t i = 0; i < 6; ++i) key.shape[i] = std::bit_cast<uint32_t>(shape[i]);
+    if (c.builtOn_ && c.builtOn_->body_) {
+        // A body also moves by the simulation; its transform is written back only after the step.
+        const b2Transform& frame = c.builtOn_->body_->GetTransform();
+        const float numbers[4] = {frame.p.x, frame.p.y, frame.q.s, frame.q.c};
+        for (size_t i = 0; i < 4; ++i) key.bodyFrame[i] = std::bit_cast<uint32_t>(numbers[i]);
+    }
+    return key;
 }
 
 void PhysicsWorld::PurgeDeparted() {

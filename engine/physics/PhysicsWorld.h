@@ -10,12 +10,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/physics/Collider.h"
 #include "engine/physics/Footprint.h"
 #include "engine/physics/TriggerPairs.h"
 
 namespace engine {
 
-class Collider;
 class GameObject;
 class Rigidbody;
 class Transform;
@@ -35,8 +35,13 @@ public:
 
     // One physics step of `dt` seconds: scene into the world, simulate, world into the scene, hooks.
     void Step(float dt);
-    // Scene into the world without simulating, for queries between steps.
+    // Scene into the world without simulating, for queries between steps: nothing to do when no
+    // transform changed and nothing joined or left since the last sync.
     void SyncForQuery();
+    // Scene into the world without simulating, every collider's and body's fields looked at.
+    void SyncAll();
+    // A field of a collider or body was written through its field list (scene files, copies).
+    void NoteFieldsChanged() { ++changes_; }
 
     // The nearest registered body on the collider's object or its parents.
     Rigidbody* AttachedBodyOf(const Collider& collider) const;
@@ -48,6 +53,8 @@ public:
     int bodyCount() const { return world_.GetBodyCount(); }
     size_t colliderCount() const { return colliders_.size(); }
     size_t triggerPairCount() const { return triggers_.size(); }
+    // How many times a sync has looked at a collider's shape and placement, since the start.
+    uint64_t colliderSyncs() const { return colliderSyncs_; }
 
 private:
     PhysicsWorld();
@@ -64,6 +71,7 @@ private:
     void ApplySettings(Rigidbody& body);
     void ApplyMass(Rigidbody& body);
     void SyncCollider(Collider& collider);
+    Collider::SyncKey KeyOf(const Collider& collider) const;
     int LayerOf(Collider& collider);
     void BuildFixtures(Collider& collider, b2Body& body, const Footprint& local);
     void ClearFixtures(Collider& collider);
@@ -79,6 +87,15 @@ private:
     std::unordered_map<const GameObject*, Rigidbody*> bodyByObject_;
     TriggerPairs triggers_;
     std::array<uint32_t, 32> lastMatrix_{};
+    // Counters of changes no transform shows: bodies added or removed (which moves colliders from
+    // one body to another), and any collider or body joining, leaving or having its fields read in.
+    uint64_t bodiesVersion_ = 0;
+    uint64_t changes_ = 0;
+    // What the last sync saw of them and of the transforms.
+    bool synced_ = false;
+    uint64_t syncedTransforms_ = 0;
+    uint64_t syncedChanges_ = 0;
+    uint64_t colliderSyncs_ = 0;
 
     // Per body, for the step in progress.
     struct StepState {

@@ -12,6 +12,7 @@
 namespace engine {
 
 void Rigidbody::Fields(FieldVisitor& v) {
+    PhysicsWorld::Get().NoteFieldsChanged();  // the visitor may write them
     v("isKinematic", isKinematic);
     v("useGravity", useGravity);
     v("mass", mass);

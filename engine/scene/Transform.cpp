@@ -17,6 +17,7 @@ Vector3 Divide(const Vector3& a, const Vector3& b) {
 }  // namespace
 
 void Transform::Fields(FieldVisitor& v) {
+    Touch();  // the visitor may write the values
     v("localPosition", localPosition_, kWorldRange);
     v("localRotation", localRotation_);
     v("localScale", localScale_, kWorldRange);
@@ -36,12 +37,14 @@ Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(l
 
 void Transform::SetPosition(const Vector3& value) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(value) : value;
+    Touch();
 }
 
 Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 void Transform::SetRotation(const Quaternion& value) {
     localRotation_ = parent_ ? Quaternion::Inverse(parent_->rotation()) * value : value;
+    Touch();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
@@ -51,6 +54,12 @@ void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion
 
 Vector3 Transform::lossyScale() const {
     return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+}
+
+uint64_t Transform::worldVersion() const {
+    uint64_t newest = version_;
+    for (const Transform* t = parent_; t; t = t->parent_) newest = std::max(newest, t->version_);
+    return newest;
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
@@ -80,6 +89,7 @@ void Transform::Unlink() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    Touch();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -93,6 +103,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const Vector3 worldScale = lossyScale();
     Unlink();
     parent_ = newParent;
+    Touch();
     if (newParent) newParent->children_.push_back(this);
     if (worldPositionStays) {
         SetPosition(worldPosition);

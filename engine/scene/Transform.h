@@ -1,5 +1,6 @@
 #pragma once
 // Placement of a scene object: local position, rotation and scale under a parent; world values derived.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Matrix4x4.h"
@@ -16,13 +17,22 @@ public:
     bool IsTransform() const override { return true; }
 
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& value) { localPosition_ = value; }
+    void SetLocalPosition(const Vector3& value) {
+        localPosition_ = value;
+        Touch();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& value) { localRotation_ = value; }
+    void SetLocalRotation(const Quaternion& value) {
+        localRotation_ = value;
+        Touch();
+    }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& value) { localScale_ = value; }
+    void SetLocalScale(const Vector3& value) {
+        localScale_ = value;
+        Touch();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void SetLocalEulerAngles(const Vector3& degrees) { localRotation_ = Quaternion::Euler(degrees); }
+    void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 
     Vector3 position() const;
     void SetPosition(const Vector3& value);
@@ -45,7 +55,7 @@ public:
     Matrix4x4 localToWorldMatrix() const;
 
     void Translate(const Vector3& delta) { SetPosition(position() + delta); }
-    void Rotate(const Vector3& eulerDegrees) { localRotation_ = localRotation_ * Quaternion::Euler(eulerDegrees); }
+    void Rotate(const Vector3& eulerDegrees) { SetLocalRotation(localRotation_ * Quaternion::Euler(eulerDegrees)); }
     void LookAt(const Vector3& worldPosition, const Vector3& worldUp = Vector3::up);
     void LookAt(const Transform& target) { LookAt(target.position()); }
 
@@ -66,16 +76,29 @@ public:
     // "Root/Child/Grandchild": stable names for dumps and messages.
     std::string GetPath() const;
 
+    // Every change of the local placement or of the parent stamps the transform with the next number
+    // of one counter shared by all transforms, so a cache of world values notices a change by
+    // comparing stamps instead of recomputing matrices.
+    uint64_t version() const { return version_; }
+    // The newest stamp on this transform and its parents: it differs whenever the world matrix may.
+    uint64_t worldVersion() const;
+    // The stamp of the latest change to any transform.
+    static uint64_t lastVersion() { return lastVersion_; }
+
 private:
     friend class World;
     friend class GameObject;
     void Unlink();
+    void Touch() { version_ = ++lastVersion_; }
+
+    static inline uint64_t lastVersion_ = 0;
 
     Vector3 localPosition_ = Vector3::zero;
     Quaternion localRotation_ = Quaternion::identity;
     Vector3 localScale_ = Vector3::one;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    uint64_t version_ = ++lastVersion_;
 };
 
 }  // namespace engine

@@ -369,6 +369,7 @@ GameObject* World::CloneDetached(const GameObject& original) {
 void World::LinkParent(Transform& child, Transform* parent) {
     child.Unlink();
     child.parent_ = parent;
+    child.Touch();
     if (parent) parent->children_.push_back(&child);
 }
 

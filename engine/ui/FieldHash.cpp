@@ -7,21 +7,26 @@ void FieldHash::Add(const void* bytes, size_t size) {
     for (size_t i = 0; i < size; ++i) hash_ = (hash_ ^ p[i]) * 1099511628211ull;
 }
 
+void FieldHash::MixFloat(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    Mix(static_cast<std::uint64_t>(bits));
+}
+
 void FieldHash::String(const char*, std::string& value) {
     const size_t size = value.size();
-    Add(&size, sizeof size);
+    Mix(size);
     Add(value.data(), size);
 }
 
 void FieldHash::ObjectRef(const char*, RefField field) {
     // The object it leads to now: a destroyed target reads as none, which is a change too.
-    const Object* target = field.ref.GetObject();
-    Add(&target, sizeof target);
+    Mix(reinterpret_cast<std::uintptr_t>(field.ref.GetObject()));
 }
 
 void FieldHash::List(const char*, ListField& list) {
     const size_t size = list.Size();
-    Add(&size, sizeof size);
+    Mix(size);
     for (size_t i = 0; i < size; ++i) list.VisitElement(*this, i);
 }
 

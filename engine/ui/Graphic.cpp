@@ -38,22 +38,39 @@ const VertexHelper* Graphic::UpdateMesh() {
 }
 
 void Graphic::ApplyMeshEffects(VertexHelper& mesh) {
+    for (BaseMeshEffect* effect : Effects())
+        if (effect->IsAlive() && effect->enabled()) effect->ModifyMesh(mesh);
+}
+
+const std::vector<BaseMeshEffect*>& Graphic::Effects() {
     const GameObject* object = gameObject();
-    if (!object) return;
-    for (const auto& owned : object->components())
-        if (auto* effect = dynamic_cast<BaseMeshEffect*>(owned.get()); effect && effect->IsAlive() && effect->enabled())
-            effect->ModifyMesh(mesh);
+    if (!object) {
+        effects_.clear();
+        return effects_;
+    }
+    const auto& components = object->components();
+    // The same components as last time (a freed one's place taken by another is told by its type).
+    bool same = components.size() == seenComponents_.size();
+    for (size_t i = 0; same && i < components.size(); ++i)
+        same = seenComponents_[i].first == components[i].get() && seenComponents_[i].second == components[i]->TypeName();
+    if (same) return effects_;
+    seenComponents_.clear();
+    effects_.clear();
+    for (const auto& owned : components) {
+        seenComponents_.emplace_back(owned.get(), owned->TypeName());
+        if (auto* effect = dynamic_cast<BaseMeshEffect*>(owned.get())) effects_.push_back(effect);
+    }
+    return effects_;
 }
 
 std::uint64_t Graphic::MeshSignature(const Rect& rect) {
     FieldHash hash;
-    hash.Add(&rect, sizeof rect);
+    for (float value : {rect.x, rect.y, rect.width, rect.height}) hash.MixFloat(value);
     Fields(hash);
-    for (const auto& owned : gameObject()->components()) {
-        auto* effect = dynamic_cast<BaseMeshEffect*>(owned.get());
-        if (!effect || !effect->IsAlive()) continue;
+    for (BaseMeshEffect* effect : Effects()) {
+        if (!effect->IsAlive()) continue;
         const bool on = effect->enabled();
-        hash.Add(&on, sizeof on);
+        hash.Mix(on ? 1ull : 0ull);
         if (on) effect->Fields(hash);
     }
     return hash.value();

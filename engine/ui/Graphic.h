@@ -8,6 +8,8 @@
 // have changed since the last build, so a colour set directly is drawn as well.
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/core/Rect.h"
@@ -17,6 +19,7 @@
 
 namespace engine {
 
+class BaseMeshEffect;
 class Canvas;
 class RectTransform;
 
@@ -47,8 +50,13 @@ protected:
 
 private:
     std::uint64_t MeshSignature(const Rect& rect);
+    // The mesh effects on this object, looked up again only when its component list changed. Every use
+    // goes through here, so the pointers kept are checked against the live list before each use.
+    const std::vector<BaseMeshEffect*>& Effects();
 
     VertexHelper mesh_;
+    std::vector<std::pair<const Component*, const char*>> seenComponents_;  // with their type names
+    std::vector<BaseMeshEffect*> effects_;
     bool verticesDirty_ = true;
     std::uint64_t meshSignature_ = 0;
     int meshBuilds_ = 0;

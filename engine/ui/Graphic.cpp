@@ -66,7 +66,7 @@ const std::vector<BaseMeshEffect*>& Graphic::Effects() {
 std::uint64_t Graphic::MeshSignature(const Rect& rect) {
     FieldHash hash;
     for (float value : {rect.x, rect.y, rect.width, rect.height}) hash.MixFloat(value);
-    Fields(hash);
+    HashMeshInputs(hash);
     for (BaseMeshEffect* effect : Effects()) {
         if (!effect->IsAlive()) continue;
         const bool on = effect->enabled();
@@ -75,6 +75,8 @@ std::uint64_t Graphic::MeshSignature(const Rect& rect) {
     }
     return hash.value();
 }
+
+void Graphic::HashMeshInputs(FieldHash& hash) { Fields(hash); }
 
 void Graphic::OnPopulateMesh(VertexHelper& mesh, const Rect& rect) {
     const Vector2 corners[4] = {rect.min(), Vector2(rect.xMax(), rect.yMin()), rect.max(), Vector2(rect.xMin(), rect.yMax())};
@@ -100,6 +102,11 @@ Rect Image::DrawnRect(const Rect& rect) const {
     const float scale = std::min(rect.width / size.x, rect.height / size.y);
     const Vector2 fitted = size * scale;
     return Rect(rect.center() - fitted * 0.5f, fitted);
+}
+
+void Image::HashMeshInputs(FieldHash& hash) {
+    Graphic::HashMeshInputs(hash);
+    if (Sprite* picture = sprite.get()) picture->Fields(hash);
 }
 
 void Image::OnPopulateMesh(VertexHelper& mesh, const Rect& rect) {

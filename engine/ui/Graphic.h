@@ -20,6 +20,7 @@
 namespace engine {
 
 class BaseMeshEffect;
+class FieldHash;
 class Canvas;
 class RectTransform;
 
@@ -47,6 +48,8 @@ public:
 protected:
     // Fills `mesh` (cleared) for `rect`; the base gives one quad of `color` over the rectangle.
     virtual void OnPopulateMesh(VertexHelper& mesh, const Rect& rect);
+    // Adds what the mesh is made from beyond the rectangle; the base adds the field list.
+    virtual void HashMeshInputs(FieldHash& hash);
 
 private:
     std::uint64_t MeshSignature(const Rect& rect);
@@ -92,6 +95,8 @@ public:
 protected:
     // One quad with the whole texture, or the filled part of a Filled image.
     void OnPopulateMesh(VertexHelper& mesh, const Rect& rect) override;
+    // The sprite's own size shapes a kept aspect too.
+    void HashMeshInputs(FieldHash& hash) override;
 
 private:
     float fillAmount_ = 1.0f;

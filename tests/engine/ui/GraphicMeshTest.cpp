@@ -70,6 +70,9 @@ TEST_F(GraphicMeshTest, AFilledImageIsItsFillsTrianglesAndAKeptAspectIsCentred) 
     mesh = image->UpdateMesh();
     ExpectNear(Vector2(mesh->vertices()[0].position.x, mesh->vertices()[0].position.y), Vector2(-25, -25));
     ExpectNear(Vector2(mesh->vertices()[2].position.x, mesh->vertices()[2].position.y), Vector2(25, 25));
+    square.size = Vector2(20, 10);  // the picture itself changed
+    mesh = image->UpdateMesh();
+    ExpectNear(Vector2(mesh->vertices()[0].position.x, mesh->vertices()[0].position.y), Vector2(-50, -25));
 }
 
 TEST_F(GraphicMeshTest, TheMeshIsBuiltAgainOnlyWhenSomethingItIsMadeFromChanged) {

@@ -181,5 +181,44 @@ TEST_F(EffectDrawingTest, AFlippedPictureIsThePlainOneMirrored) {
     EXPECT_EQ(differing, 0);
 }
 
+TEST_F(EffectDrawingTest, ALabelsGlyphsEachCarryTheWholeGradient) {
+    if (ranElsewhere) return;
+    GameObject* object = GameObject::Create("Label");
+    object->transform()->SetParent(canvasObject->transform(), false);
+    auto* rect = object->AddComponent<RectTransform>();
+    rect->SetSizeDelta(Vector2(300, 120));
+    auto* label = object->AddComponent<Text>();
+    label->text = "III";
+    label->fontSize = 100;
+    label->alignment = TextAnchor::MiddleCenter;
+    object->AddComponent<UIGradient>()->Set(Color(1, 0, 0, 1), Color(0, 0, 1, 1));
+    const RgbaImage image = Draw();
+
+    // Per row of the label's middle band, the drawn pixels' mean red and blue.
+    auto row = [&](int y) {
+        int red = 0, blue = 0, drawn = 0;
+        for (int x = 10; x < kWidth - 10; ++x) {
+            const Pixel p = At(image, x, y);
+            if (p.r + p.b < 120) continue;
+            red += p.r;
+            blue += p.b;
+            ++drawn;
+        }
+        return std::pair<float, float>(drawn ? red / float(drawn) : 0.0f, drawn ? blue / float(drawn) : 0.0f);
+    };
+    // The glyphs' tops and bottoms: the first and last rows with ink in the middle band.
+    int lowest = -1, highest = -1;
+    for (int y = 180; y < 300; ++y) {
+        const auto [red, blue] = row(y);
+        if (red + blue <= 0) continue;
+        if (lowest < 0) lowest = y;
+        highest = y;
+    }
+    ASSERT_GT(highest - lowest, 40) << "the label is drawn";
+    const auto nearTop = row(highest - 4), nearBottom = row(lowest + 4);
+    EXPECT_GT(nearTop.first, nearTop.second + 150) << "red at the glyphs' tops";
+    EXPECT_GT(nearBottom.second, nearBottom.first + 150) << "blue at their bottoms";
+}
+
 }  // namespace
 }  // namespace shell

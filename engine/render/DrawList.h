@@ -10,6 +10,7 @@
 #include "engine/look/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/VertexHelper.h"
 
 namespace engine {
 
@@ -35,6 +36,12 @@ struct UiElement {
     Matrix4x4 toCanvasSpace = Matrix4x4::identity;  // element space to world (screen pixels for an overlay)
     Rect rect;                                     // in element space
     Color color = Color::white;                    // with the canvas groups' opacity applied
+    float groupAlpha = 1.0f;                       // the canvas groups' opacity alone
+    // The graphic's mesh in element space, its effects applied (images; a label's glyph quads are
+    // laid out when it is drawn). Vertex colours are the graphic's, without the groups' opacity.
+    std::vector<UIVertex> vertices;
+    std::vector<int> indices;
+    Graphic* graphic = nullptr;  // whose mesh effects a label's glyphs go through; valid during the frame only
     // Image.
     std::string texture;  // the sprite's texture, or empty for a plain colour
     Vector2 spriteSize;

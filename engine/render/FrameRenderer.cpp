@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/FillGeometry.h"
 #include "engine/render/TextLayout.h"
 #include "engine/scene/GameObject.h"
 #include "engine/view/Camera.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine {
 
@@ -16,14 +16,6 @@ const Color kNoCameraBackground(0.10f, 0.10f, 0.12f, 1.0f);
 const Color kShadow(0.0f, 0.0f, 0.0f, 0.30f);
 
 Vector3 Apply(const Matrix4x4& m, Vector2 p) { return m.MultiplyPoint3x4(Vector3(p.x, p.y, 0.0f)); }
-
-// The part of `rect` a picture of `size` fills when it keeps its proportions, centred.
-Rect FitAspect(const Rect& rect, Vector2 size) {
-    if (!(size.x > 0.0f) || !(size.y > 0.0f) || !(rect.width > 0.0f) || !(rect.height > 0.0f)) return rect;
-    const float scale = std::min(rect.width / size.x, rect.height / size.y);
-    const Vector2 fitted = size * scale;
-    return Rect(rect.center() - fitted * 0.5f, fitted);
-}
 
 void StraightAlphaBlending() {
     glEnable(GL_BLEND);
@@ -104,18 +96,22 @@ void FrameRenderer::DrawCanvas(const CanvasDraw& canvas) {
 void FrameRenderer::DrawImage(const UiElement& e) {
     const GLuint picture = textures_.Get(e.texture);
     batch_.SetTexture(picture ? picture : textures_.white(), QuadBatch::Shading::Picture);
-    const Rect rect = e.preserveAspect ? FitAspect(e.rect, e.spriteSize) : e.rect;
-    if (e.imageType == Image::Type::Filled) {
-        const std::vector<FillVertex> fill =
-            BuildFill(rect, Rect(0, 0, 1, 1), e.fillMethod, e.fillOrigin, e.fillClockwise, e.fillAmount);
-        for (size_t i = 0; i + 2 < fill.size(); i += 3)
-            batch_.Triangle(Apply(e.toCanvasSpace, fill[i].position), fill[i].uv, Apply(e.toCanvasSpace, fill[i + 1].position),
-                            fill[i + 1].uv, Apply(e.toCanvasSpace, fill[i + 2].position), fill[i + 2].uv, e.color);
-        return;
+    DrawMesh(e, e.vertices, e.indices, e.groupAlpha);
+}
+
+void FrameRenderer::DrawMesh(const UiElement& e, const std::vector<UIVertex>& vertices, const std::vector<int>& indices,
+                             float alpha) {
+    const int count = static_cast<int>(vertices.size());
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        // A broken index list from an effect loses its triangle, never reads past the vertices.
+        if (std::any_of(&indices[i], &indices[i] + 3, [count](int k) { return k < 0 || k >= count; })) continue;
+        for (size_t k = i; k < i + 3; ++k) {
+            const UIVertex& v = vertices[static_cast<size_t>(indices[k])];
+            Color32 c = v.color;
+            if (alpha < 1.0f) c.a = static_cast<std::uint8_t>(std::lround(c.a * std::max(alpha, 0.0f)));
+            batch_.AddVertex(Apply(e.toCanvasSpace, Vector2(v.position.x, v.position.y)), v.uv0, c);
+        }
     }
-    const Vector3 corners[4] = {Apply(e.toCanvasSpace, rect.min()), Apply(e.toCanvasSpace, Vector2(rect.xMax(), rect.yMin())),
-                                Apply(e.toCanvasSpace, rect.max()), Apply(e.toCanvasSpace, Vector2(rect.xMin(), rect.yMax()))};
-    batch_.Quad(corners, Vector2(0, 0), Vector2(1, 1), e.color);
 }
 
 void FrameRenderer::DrawText(const UiElement& e) {
@@ -123,15 +119,34 @@ void FrameRenderer::DrawText(const UiElement& e) {
     if (!font || e.text.empty()) return;
     const TextLayoutResult layout = LayOutText(*font, e.text, e.fontSize, e.rect, e.alignment);
     batch_.SetTexture(glyphs_.texture(), QuadBatch::Shading::DistanceField);
+    // The glyphs go through the label's effects and are drawn; also before the glyph texture starts
+    // over, while the quads placed so far still point at their glyphs.
+    auto drawPlaced = [&] {
+        if (e.graphic) e.graphic->ApplyMeshEffects(glyphMesh_);
+        DrawMesh(e, glyphMesh_.vertices(), glyphMesh_.indices(), 1.0f);
+        glyphMesh_.Clear();
+    };
+    glyphMesh_.Clear();
+    const Color32 tint(e.color);
     for (const PlacedGlyph& placed : layout.glyphs) {
-        const GlyphAtlas::Glyph& g = glyphs_.Get(*font, placed.codepoint, [this] { batch_.Flush(); });
+        const GlyphAtlas::Glyph& g = glyphs_.Get(*font, placed.codepoint, [&] {
+            drawPlaced();
+            batch_.Flush();
+        });
         if (!g.visible) continue;
         const float s = e.fontSize;
         const Vector2 lo = placed.pen + Vector2(g.left, g.bottom) * s, hi = placed.pen + Vector2(g.right, g.top) * s;
-        const Vector3 corners[4] = {Apply(e.toCanvasSpace, lo), Apply(e.toCanvasSpace, Vector2(hi.x, lo.y)),
-                                    Apply(e.toCanvasSpace, hi), Apply(e.toCanvasSpace, Vector2(lo.x, hi.y))};
-        batch_.Quad(corners, g.uvMin, g.uvMax, e.color);
+        // Each glyph's corners from the upper left round to the lower left, as interface effects
+        // that treat a glyph's four vertices as a unit square expect.
+        const int first = glyphMesh_.currentVertCount();
+        glyphMesh_.AddVert(Vector3(lo.x, hi.y, 0), tint, Vector2(g.uvMin.x, g.uvMax.y));
+        glyphMesh_.AddVert(Vector3(hi.x, hi.y, 0), tint, g.uvMax);
+        glyphMesh_.AddVert(Vector3(hi.x, lo.y, 0), tint, Vector2(g.uvMax.x, g.uvMin.y));
+        glyphMesh_.AddVert(Vector3(lo.x, lo.y, 0), tint, g.uvMin);
+        glyphMesh_.AddTriangle(first, first + 1, first + 2);
+        glyphMesh_.AddTriangle(first + 2, first + 3, first);
     }
+    drawPlaced();
 }
 
 void FrameRenderer::DrawParticles(const std::vector<ParticleItem>& particles, const Camera& camera) {

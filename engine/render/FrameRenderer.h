@@ -46,6 +46,8 @@ private:
     void DrawCanvas(const CanvasDraw& canvas);
     void DrawImage(const UiElement& e);
     void DrawText(const UiElement& e);
+    // The triangles of an interface mesh in element space, each vertex colour's opacity times `alpha`.
+    void DrawMesh(const UiElement& e, const std::vector<UIVertex>& vertices, const std::vector<int>& indices, float alpha);
     void DrawParticles(const std::vector<ParticleItem>& particles, const Camera& camera);
     void DrawJoystick(const JoystickView& joystick);
     void DrawOverlay(const std::vector<OverlayLine>& lines, int width, int height);
@@ -54,6 +56,7 @@ private:
     GlyphAtlas glyphs_;
     MeshPass meshes_;
     QuadBatch batch_;
+    VertexHelper glyphMesh_;  // a label's glyph quads, reused from label to label
     Matrix4x4 cameraViewProjection_ = Matrix4x4::identity;
     Matrix4x4 pixelProjection_ = Matrix4x4::identity;
 };

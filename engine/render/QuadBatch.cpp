@@ -95,6 +95,10 @@ void QuadBatch::Quad(const Vector3 corners[4], Vector2 uvMin, Vector2 uvMax, con
     Triangle(corners[0], uv[0], corners[2], uv[2], corners[3], uv[3], color);
 }
 
+void QuadBatch::AddVertex(const Vector3& p, Vector2 uv, Color32 color) {
+    vertices_.push_back({p.x, p.y, p.z, uv.x, uv.y, color.r, color.g, color.b, color.a});
+}
+
 void QuadBatch::Flush() {
     if (vertices_.empty()) return;
     program_.Use();

@@ -29,6 +29,8 @@ public:
     void Triangle(const Vector3& a, Vector2 ua, const Vector3& b, Vector2 ub, const Vector3& c, Vector2 uc, const Color& color);
     // Corners in order around the quad; uv of the first and third.
     void Quad(const Vector3 corners[4], Vector2 uvMin, Vector2 uvMax, const Color& color);
+    // One corner of a triangle with its own colour; three in a row make a triangle.
+    void AddVertex(const Vector3& p, Vector2 uv, Color32 color);
     void Flush();
 
     int drawCalls() const { return drawCalls_; }

@@ -26,7 +26,7 @@ constexpr int kForgetAfterFrames = 120;
 
 Matrix4x4 LocalMatrix(const Transform& t) { return Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale()); }
 
-UiElement ImageElement(const Image& image) {
+UiElement ImageElement(Image& image) {
     UiElement e;
     e.kind = UiElement::Kind::Image;
     if (const Sprite* sprite = image.sprite.get()) {
@@ -39,6 +39,10 @@ UiElement ImageElement(const Image& image) {
     e.fillClockwise = image.fillClockwise;
     e.fillAmount = image.fillAmount();
     e.preserveAspect = image.preserveAspect;
+    if (const VertexHelper* mesh = image.UpdateMesh()) {
+        e.vertices = mesh->vertices();
+        e.indices = mesh->indices();
+    }
     return e;
 }
 
@@ -185,6 +189,8 @@ void SceneGather::Visit(Transform& node, const Context& parent, DrawList& out) {
             e.rect = rect;
             e.color = graphic->color;
             e.color.a *= ctx.groupAlpha;
+            e.groupAlpha = ctx.groupAlpha;
+            e.graphic = graphic;
             e.object = &object;
             if (e.color.a > 0.0f) canvases_[ctx.canvas].elements.push_back(std::move(e));
         } else if (auto* particles = dynamic_cast<ParticleSystem*>(component)) {

@@ -4,8 +4,10 @@
 #include "shell/ui/SafeAreaFitter.h"
 #include "shell/ui/SimpleClickAnimation.h"
 #include "shell/ui/SimpleOpenURLBtn.h"
+#include "shell/ui/SpriteFlip.h"
 #include "shell/ui/UIBase.h"
 #include "shell/ui/UIGeneratorSettings.h"
+#include "shell/ui/UIGradient.h"
 #include "shell/ui/UISimpleRectMatchScaler.h"
 #include "shell/ui/UISimpleRotation.h"
 #include "shell/ui/UISimpleScaler.h"
@@ -22,6 +24,8 @@ void RegisterUiTypes() {
     registry.Add<UISimpleScaler>();
     registry.Add<SafeAreaFitter>();
     registry.Add<UIGeneratorSettings>();
+    registry.Add<SpriteFlip>();
+    registry.Add<UIGradient>();
 }
 
 }  // namespace shell

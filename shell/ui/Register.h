@@ -1,5 +1,6 @@
 #pragma once
 namespace shell {
-// Registers the interface components and the generator's settings asset so scene files can name them.
+// Registers the interface components, the mesh effects and the generator's settings asset so scene files
+// can name them.
 void RegisterUiTypes();
 }  // namespace shell

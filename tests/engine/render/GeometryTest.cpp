@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "engine/render/FillGeometry.h"
+#include "engine/ui/FillGeometry.h"
 #include "engine/render/Primitives.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/render/FillGeometry.h"
+#include "engine/ui/FillGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -53,8 +53,11 @@ void World::Attach(GameObject* root) {
 // ---- activation ----
 
 void World::RefreshActivation(GameObject& object) {
-    std::vector<GameObject*> activated;
-    std::vector<GameObject*> deactivated;
+    // The lists' storage is kept for the next call (a call from inside a hook makes its own).
+    std::vector<GameObject*> activated = std::move(spareActivated_);
+    std::vector<GameObject*> deactivated = std::move(spareDeactivated_);
+    activated.clear();
+    deactivated.clear();
     Transform* parent = object.transform()->parent();
     if (parent) {
         // A detached tree that joins a scene parent joins the scene.
@@ -80,6 +83,8 @@ void World::RefreshActivation(GameObject& object) {
     for (GameObject* o : activated)
         for (size_t i = 0; i < o->components_.size() && o->activeInHierarchy_; ++i)
             ActivateComponent(*o->components_[i]);
+    spareActivated_ = std::move(activated);
+    spareDeactivated_ = std::move(deactivated);
 }
 
 void World::ActivateComponent(Component& c) {
@@ -165,8 +170,10 @@ void World::RunPass(size_t hook, Hook call, const char* name) {
 
 void World::RunStarts() {
     while (!pendingStarts_.empty()) {
-        auto batch = std::move(pendingStarts_);
-        pendingStarts_.clear();
+        // The batch swaps storage with the pending list, so both keep theirs from frame to frame.
+        std::vector<Ref<Component>> batch = std::move(spareStarts_);
+        batch.clear();
+        batch.swap(pendingStarts_);
         for (auto& ref : batch) {
             Component* c = ref.get();
             if (!c) continue;
@@ -176,6 +183,8 @@ void World::RunStarts() {
             Guard(*c, "Start", [&] { c->Start(); });
             if (c->IsAlive() && c->dispatched_ && !c->inFrameLists_) AddToFrameList(*c);
         }
+        batch.clear();
+        spareStarts_ = std::move(batch);
     }
 }
 

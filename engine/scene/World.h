@@ -110,6 +110,9 @@ private:
     HookList hookLists_[kFrameHookCount];
     int passDepth_ = 0;
     std::vector<Ref<Component>> pendingStarts_;
+    // Storage kept between calls, so that activating and starting allocate nothing once warm.
+    std::vector<Ref<Component>> spareStarts_;
+    std::vector<GameObject*> spareActivated_, spareDeactivated_;
     // Marked dead this frame; only FlushDestroyed frees, so raw pointers are safe until then.
     std::vector<GameObject*> destroyedObjects_;
     std::vector<Component*> destroyedComponents_;

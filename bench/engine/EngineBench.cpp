@@ -27,6 +27,13 @@ struct Counter : Component {
     }
 };
 
+// A component with no Update of its own, as most components on the real level are.
+struct Quiet : Component {
+    ENGINE_TYPE(Quiet)
+    float value = 0.0f;
+    void Start() override { value = 1.0f; }
+};
+
 // The floor: the same objects called through a plain loop of virtual calls.
 void BM_PlainVirtualLoop(benchmark::State& state) {
     ResetRuntime();
@@ -53,6 +60,74 @@ void BM_WorldUpdatePass(benchmark::State& state) {
     ResetRuntime();
 }
 BENCHMARK(BM_WorldUpdatePass)->Arg(10000);
+
+// The frame pass against its floor, a dense typed array of the same components (called by their type,
+// without the virtual dispatch) doing the same work. `per_updating` is how many components share one
+// updating component: 1 (every component updates) or 11 (the real level, where 1 in 11 overrides
+// Update). The array holds only the updating ones.
+void BM_UpdatePassMix(benchmark::State& state) {
+    ResetRuntime();
+    const int total = static_cast<int>(state.range(0)), every = static_cast<int>(state.range(1));
+    for (int i = 0; i < total; ++i) {
+        GameObject* object = GameObject::Create("c");
+        if (i % every == 0) object->AddComponent<Counter>();
+        else object->AddComponent<Quiet>();
+    }
+    World::Get().RunStarts();
+    for (auto _ : state) {
+        World::Get().RunUpdate();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * ((total + every - 1) / every));
+    ResetRuntime();
+}
+BENCHMARK(BM_UpdatePassMix)->Args({11000, 1})->Args({11000, 11})->ArgNames({"components", "per_updating"});
+
+void BM_DenseTypedArray(benchmark::State& state) {
+    ResetRuntime();
+    const int total = static_cast<int>(state.range(0)), every = static_cast<int>(state.range(1));
+    std::vector<Counter> dense(static_cast<size_t>((total + every - 1) / every));
+    for (auto _ : state) {
+        for (Counter& c : dense) c.Counter::Update();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(dense.size()));
+}
+BENCHMARK(BM_DenseTypedArray)->Args({11000, 1})->Args({11000, 11})->ArgNames({"components", "per_updating"});
+
+// The same dense array called through Component, as the world calls: the floor for the dispatch alone.
+void BM_DenseVirtualArray(benchmark::State& state) {
+    ResetRuntime();
+    const int total = static_cast<int>(state.range(0)), every = static_cast<int>(state.range(1));
+    std::vector<Counter> dense(static_cast<size_t>((total + every - 1) / every));
+    for (auto _ : state) {
+        for (Counter& c : dense) {
+            Component* base = &c;
+            benchmark::DoNotOptimize(base);  // the compiler may not see the type behind it
+            base->Update();
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(dense.size()));
+}
+BENCHMARK(BM_DenseVirtualArray)->Args({11000, 1})->Args({11000, 11})->ArgNames({"components", "per_updating"});
+
+// LateUpdate on the real mix: no component overrides it.
+void BM_LateUpdatePassNoneOverride(benchmark::State& state) {
+    ResetRuntime();
+    for (int i = 0; i < state.range(0); ++i) {
+        GameObject* object = GameObject::Create("c");
+        if (i % 11 == 0) object->AddComponent<Counter>();
+        else object->AddComponent<Quiet>();
+    }
+    World::Get().RunStarts();
+    for (auto _ : state) {
+        World::Get().RunLateUpdate();
+        benchmark::ClobberMemory();
+    }
+    ResetRuntime();
+}
+BENCHMARK(BM_LateUpdatePassNoneOverride)->Arg(11000);
 
 // A whole frame (all phases, one physics step) over the same components.
 void BM_WholeFrame(benchmark::State& state) {

@@ -48,12 +48,16 @@ void RemoveFrom(std::vector<Ref<T>>& list, T* item) {
 
 template <class T>
 void StepAll(const std::vector<Ref<T>>& list, float deltaTime) {
-    // A snapshot: evaluation may enable or disable others (events, their receivers).
-    const std::vector<Ref<T>> snapshot = list;
+    // A snapshot: evaluation may enable or disable others (events, their receivers). Its storage is kept
+    // for the next frame.
+    static std::vector<Ref<T>> spare;
+    std::vector<Ref<T>> snapshot = std::move(spare);
+    snapshot.assign(list.begin(), list.end());
     for (const Ref<T>& ref : snapshot) {
         T* item = ref.get();
         if (item && item->isActiveAndEnabled()) item->Evaluate(deltaTime);
     }
+    spare = std::move(snapshot);
 }
 
 }  // namespace

@@ -55,7 +55,14 @@ void AudioSystem::SyncDevice() {
         AudioSource::Voice* voice;
         bool loop;
     };
-    std::vector<Sounding> sounding;
+    // Kept between frames so that a frame without sound allocates nothing.
+    static std::vector<Sounding> spare;
+    std::vector<Sounding> sounding = std::move(spare);
+    sounding.clear();
+    struct GiveBack {
+        std::vector<Sounding>& list;
+        ~GiveBack() { spare = std::move(list); }
+    } giveBack{sounding};
     for (AudioSource* source : sources_) {
         if (source->main_ && source->main_->delay <= 0.0) sounding.push_back({source, &*source->main_, source->loop});
         for (auto& voice : source->oneShots_) sounding.push_back({source, &voice, false});

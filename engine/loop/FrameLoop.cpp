@@ -18,22 +18,32 @@ FrameLoop& FrameLoop::Get() {
 
 int FrameLoop::Register(FramePhase phase, std::string name, std::function<void()> work, int order) {
     int token = nextToken_++;
-    systems_.push_back({token, phase, std::move(name), std::move(work), order});
-    std::stable_sort(systems_.begin(), systems_.end(), [](const System& a, const System& b) {
-        return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
-    });
+    std::shared_ptr<const SystemList>& current = phases_[static_cast<size_t>(phase)];
+    auto systems = current ? std::make_shared<SystemList>(*current) : std::make_shared<SystemList>();
+    systems->push_back({token, phase, std::move(name), std::move(work), order});
+    std::stable_sort(systems->begin(), systems->end(),
+                     [](const System& a, const System& b) { return a.order < b.order; });
+    current = std::move(systems);
     return token;
 }
 
 void FrameLoop::Unregister(int token) {
-    std::erase_if(systems_, [token](const System& s) { return s.token == token; });
+    for (std::shared_ptr<const SystemList>& current : phases_) {
+        if (!current) continue;
+        auto found =
+            std::find_if(current->begin(), current->end(), [token](const System& s) { return s.token == token; });
+        if (found == current->end()) continue;
+        auto systems = std::make_shared<SystemList>(*current);
+        systems->erase(systems->begin() + (found - current->begin()));
+        current = std::move(systems);
+    }
 }
 
 void FrameLoop::Run(FramePhase phase) {
-    // Copy: a system may register or unregister others while it runs.
-    auto systems = systems_;
-    for (auto& system : systems) {
-        if (system.phase != phase) continue;
+    // Holding the list keeps it whole while a system registers or unregisters others.
+    const std::shared_ptr<const SystemList> systems = phases_[static_cast<size_t>(phase)];
+    if (!systems) return;
+    for (const System& system : *systems) {
         try {
             system.work();
         } catch (const std::exception& e) {

@@ -13,7 +13,9 @@
 //  8. Objects destroyed this frame are freed; a requested scene load happens.
 //
 // Platform pieces register their work for a phase; components never see this class.
+#include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,9 +48,13 @@ private:
         std::function<void()> work;
         int order;
     };
+    using SystemList = std::vector<System>;
+    static constexpr size_t kPhaseCount = static_cast<size_t>(FramePhase::Render) + 1;
     void Run(FramePhase phase);
 
-    std::vector<System> systems_;
+    // Each phase's systems in running order. Registering replaces the list instead of changing it, so a
+    // pass keeps walking the list it started with without copying it every frame.
+    std::array<std::shared_ptr<const SystemList>, kPhaseCount> phases_;
     int nextToken_ = 1;
     double accumulator_ = 0.0;
     int lastPhysicsSteps_ = 0;

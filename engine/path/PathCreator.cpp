@@ -60,9 +60,24 @@ std::optional<BezierPath> PathCreator::bezierPath() const {
     }
 }
 
+bool PathCreator::BuiltFromCurrent() const {
+    if (!builtFrom_) return false;
+    const BuildKey& key = *builtFrom_;
+    if (key.isClosed != _isClosed || key.autoControlPoints != _autoControlPoints || key.spacing != _vertexSpacing ||
+        key.worldPoints.size() != _points.size())
+        return false;
+    const Transform* t = transform();
+    for (size_t i = 0; i < _points.size(); ++i) {
+        const Vector3 a = t ? t->TransformPoint(_points[i]) : _points[i], &b = key.worldPoints[i];
+        if (a.x != b.x || a.y != b.y || a.z != b.z) return false;
+    }
+    return true;
+}
+
 const VertexPath& PathCreator::path() const {
+    // Compared in place: followers ask every frame, and building a key for that would allocate.
+    if (BuiltFromCurrent()) return path_;
     BuildKey key = CurrentKey();
-    if (builtFrom_ && *builtFrom_ == key) return path_;
     try {
         path_ = VertexPath(MakeBezier(key), key.spacing);
         lastError_.clear();

@@ -56,6 +56,8 @@ private:
         bool operator==(const BuildKey& other) const;
     };
     BuildKey CurrentKey() const;
+    // The cached path was built from the points as they are now (the same test as comparing keys).
+    bool BuiltFromCurrent() const;
     BezierPath MakeBezier(const BuildKey& key) const;
 
     std::vector<Vector3> _points;

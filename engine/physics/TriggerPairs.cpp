@@ -65,8 +65,12 @@ void TriggerPairs::TellPair(const Pair& pair, Hook hook, const char* hookName) {
 }
 
 void TriggerPairs::DeliverStep(const std::function<bool(Collider&)>& present) {
-    std::vector<Key> enters, stays;
-    std::vector<Pair> exits;
+    // Taken out while the hooks run, in case one of them steps the physics again.
+    std::vector<Key> enters = std::move(enters_), stays = std::move(stays_);
+    std::vector<Pair> exits = std::move(exits_);
+    enters.clear();
+    stays.clear();
+    exits.clear();
     for (auto it = pairs_.begin(); it != pairs_.end();) {
         Pair& pair = it->second;
         if (pair.touching > 0) {
@@ -96,6 +100,9 @@ void TriggerPairs::DeliverStep(const std::function<bool(Collider&)>& present) {
     for (const Key& key : enters) tellIfStillThere(key, &Component::OnTriggerEnter, "OnTriggerEnter", true);
     for (const Key& key : stays) tellIfStillThere(key, &Component::OnTriggerStay, "OnTriggerStay", false);
     for (const Pair& pair : exits) TellPair(pair, &Component::OnTriggerExit, "OnTriggerExit");
+    enters_ = std::move(enters);
+    stays_ = std::move(stays);
+    exits_ = std::move(exits);
 }
 
 }  // namespace engine

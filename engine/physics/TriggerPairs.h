@@ -45,6 +45,9 @@ private:
     static void TellPair(const Pair& pair, Hook hook, const char* hookName);
 
     std::map<Key, Pair> pairs_;  // ordered by ids, which gives the hooks their order
+    // The lists of one step, kept between steps so that delivering allocates nothing.
+    std::vector<Key> enters_, stays_;
+    std::vector<Pair> exits_;
 };
 
 }  // namespace engine

@@ -34,6 +34,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
+        raw->SetFrameHooks(Component::FrameHooksOf<T>());
         AddComponent(std::move(component));
         return raw;
     }

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -20,7 +21,11 @@ public:
 
     template <class T>
     void Add() {
-        factories_[T::StaticTypeName()] = [] { return std::unique_ptr<Object>(std::make_unique<T>()); };
+        factories_[T::StaticTypeName()] = [] {
+            auto object = std::make_unique<T>();
+            if constexpr (std::is_base_of_v<Component, T>) object->SetFrameHooks(Component::FrameHooksOf<T>());
+            return std::unique_ptr<Object>(std::move(object));
+        };
     }
     bool Has(const std::string& typeName) const { return factories_.count(typeName) != 0; }
     // Null for an unknown name.

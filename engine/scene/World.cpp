@@ -26,8 +26,7 @@ void World::Reset() {
         if (object && object->IsAlive() && !object->transform()->parent()) Object::Destroy(object.get());
     FlushDestroyed();
     objects_.clear();
-    frameList_.clear();
-    frameListHoles_ = 0;
+    for (HookList& hookList : hookLists_) hookList = {};
     pendingStarts_.clear();
     destroyedObjects_.clear();
     destroyedComponents_.clear();
@@ -54,8 +53,11 @@ void World::Attach(GameObject* root) {
 // ---- activation ----
 
 void World::RefreshActivation(GameObject& object) {
-    std::vector<GameObject*> activated;
-    std::vector<GameObject*> deactivated;
+    // The lists' storage is kept for the next call (a call from inside a hook makes its own).
+    std::vector<GameObject*> activated = std::move(spareActivated_);
+    std::vector<GameObject*> deactivated = std::move(spareDeactivated_);
+    activated.clear();
+    deactivated.clear();
     Transform* parent = object.transform()->parent();
     if (parent) {
         // A detached tree that joins a scene parent joins the scene.
@@ -81,6 +83,8 @@ void World::RefreshActivation(GameObject& object) {
     for (GameObject* o : activated)
         for (size_t i = 0; i < o->components_.size() && o->activeInHierarchy_; ++i)
             ActivateComponent(*o->components_[i]);
+    spareActivated_ = std::move(activated);
+    spareDeactivated_ = std::move(deactivated);
 }
 
 void World::ActivateComponent(Component& c) {
@@ -112,49 +116,64 @@ void World::DeactivateComponent(Component& c, bool stopRoutines) {
 // ---- frame list ----
 
 void World::AddToFrameList(Component& c) {
-    c.frameIndex_ = static_cast<int>(frameList_.size());
-    frameList_.push_back(&c);
+    c.inFrameLists_ = true;
+    for (size_t hook = 0; hook < kFrameHookCount; ++hook) {
+        if (!(c.frameHooks_ & (1u << hook))) continue;
+        std::vector<Component*>& list = hookLists_[hook].list;
+        c.hookSlots_[hook] = static_cast<int>(list.size());
+        list.push_back(&c);
+    }
 }
 
 void World::RemoveFromFrameList(Component& c) {
-    if (c.frameIndex_ < 0) return;
-    frameList_[static_cast<size_t>(c.frameIndex_)] = nullptr;
-    c.frameIndex_ = -1;
-    ++frameListHoles_;
-    if (passDepth_ == 0 && frameListHoles_ * 4 > frameList_.size()) CompactFrameList();
+    if (!c.inFrameLists_) return;
+    c.inFrameLists_ = false;
+    for (size_t hook = 0; hook < kFrameHookCount; ++hook) {
+        int& slot = c.hookSlots_[hook];
+        if (slot < 0) continue;
+        HookList& hookList = hookLists_[hook];
+        hookList.list[static_cast<size_t>(slot)] = nullptr;
+        slot = -1;
+        ++hookList.holes;
+        if (passDepth_ == 0 && hookList.holes * 4 > hookList.list.size()) CompactFrameList(hook);
+    }
 }
 
-void World::CompactFrameList() {
-    if (passDepth_ > 0 || frameListHoles_ == 0) return;
-    std::erase(frameList_, nullptr);
-    for (size_t i = 0; i < frameList_.size(); ++i) frameList_[i]->frameIndex_ = static_cast<int>(i);
-    frameListHoles_ = 0;
+void World::CompactFrameList(size_t hook) {
+    HookList& hookList = hookLists_[hook];
+    if (passDepth_ > 0 || hookList.holes == 0) return;
+    std::erase(hookList.list, nullptr);
+    for (size_t i = 0; i < hookList.list.size(); ++i) hookList.list[i]->hookSlots_[hook] = static_cast<int>(i);
+    hookList.holes = 0;
 }
 
 template <class Hook>
-void World::RunPass(Hook hook, const char* name) {
+void World::RunPass(size_t hook, Hook call, const char* name) {
     ++passDepth_;
     // Components enabled during the pass join at the end and wait for their Start.
-    const size_t count = frameList_.size();
+    const std::vector<Component*>& list = hookLists_[hook].list;
+    const size_t count = list.size();
     size_t i = 0;
     // The guard sits outside the hot loop: after a failing hook the walk resumes at the next component.
     while (i < count) {
         try {
             for (; i < count; ++i)
-                if (Component* c = frameList_[i]) hook(*c);
+                if (Component* c = list[i]) call(*c);
         } catch (...) {
-            if (Component* c = frameList_[i]) Guard(*c, name, [] { throw; });
+            if (Component* c = list[i]) Guard(*c, name, [] { throw; });
             ++i;
         }
     }
     --passDepth_;
-    CompactFrameList();
+    for (size_t each = 0; each < kFrameHookCount; ++each) CompactFrameList(each);
 }
 
 void World::RunStarts() {
     while (!pendingStarts_.empty()) {
-        auto batch = std::move(pendingStarts_);
-        pendingStarts_.clear();
+        // The batch swaps storage with the pending list, so both keep theirs from frame to frame.
+        std::vector<Ref<Component>> batch = std::move(spareStarts_);
+        batch.clear();
+        batch.swap(pendingStarts_);
         for (auto& ref : batch) {
             Component* c = ref.get();
             if (!c) continue;
@@ -162,15 +181,21 @@ void World::RunStarts() {
             if (c->started_ || !c->dispatched_) continue;
             c->started_ = true;
             Guard(*c, "Start", [&] { c->Start(); });
-            if (c->IsAlive() && c->dispatched_ && c->frameIndex_ < 0) AddToFrameList(*c);
+            if (c->IsAlive() && c->dispatched_ && !c->inFrameLists_) AddToFrameList(*c);
         }
+        batch.clear();
+        spareStarts_ = std::move(batch);
     }
 }
 
 // Lambdas rather than member pointers: the hook is then a plain virtual call the compiler can see.
-void World::RunFixedUpdate() { RunPass([](Component& c) { c.FixedUpdate(); }, "FixedUpdate"); }
-void World::RunUpdate() { RunPass([](Component& c) { c.Update(); }, "Update"); }
-void World::RunLateUpdate() { RunPass([](Component& c) { c.LateUpdate(); }, "LateUpdate"); }
+void World::RunFixedUpdate() {
+    RunPass(HookIndex(Component::kFixedUpdate), [](Component& c) { c.FixedUpdate(); }, "FixedUpdate");
+}
+void World::RunUpdate() { RunPass(HookIndex(Component::kUpdate), [](Component& c) { c.Update(); }, "Update"); }
+void World::RunLateUpdate() {
+    RunPass(HookIndex(Component::kLateUpdate), [](Component& c) { c.LateUpdate(); }, "LateUpdate");
+}
 
 void World::BroadcastApplicationPause(bool paused) {
     for (GameObject* object : SceneObjects())
@@ -182,14 +207,6 @@ void World::BroadcastApplicationPause(bool paused) {
 void World::BroadcastApplicationQuit() {
     for (GameObject* object : SceneObjects())
         ForEachActiveComponent(*object, [&](Component& c) { Guard(c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); }); });
-}
-
-void World::ForEachActiveComponent(GameObject& object, const std::function<void(Component&)>& fn) {
-    std::vector<Ref<Component>> receivers;
-    for (auto& c : object.components_)
-        if (c->dispatched_ && c->IsAlive()) receivers.emplace_back(c.get());
-    for (auto& ref : receivers)
-        if (Component* c = ref.get(); c && c->dispatched_) fn(*c);
 }
 
 // ---- destruction ----

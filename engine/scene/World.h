@@ -59,7 +59,8 @@ public:
     }
 
     // Calls `fn` for each component of `object` that gets frame hooks (enabled, on an active object).
-    void ForEachActiveComponent(GameObject& object, const std::function<void(Component&)>& fn);
+    template <class F>
+    void ForEachActiveComponent(GameObject& object, F&& fn);
 
     // Destroys every root that is not kept across loads; the caller flushes afterwards.
     void DestroySceneRoots();
@@ -67,7 +68,8 @@ public:
     void KeepAcrossLoads(Object* object);
     // Parent links only, no activation: for trees still being built outside the scene.
     static void LinkParent(Transform& child, Transform* parent);
-    size_t FrameListSize() const { return frameList_.size(); }
+    // Components in the list of one frame hook (Component::kUpdate, ...), holes left by removals included.
+    size_t FrameListSize(Component::FrameHook hook) const { return hookLists_[HookIndex(hook)].list.size(); }
 
     // Runs a hook with its errors caught and logged, so one failing component does not stop the frame.
     template <class F>
@@ -83,25 +85,58 @@ private:
     void DeactivateComponent(Component& component, bool stopRoutines);
     void AddToFrameList(Component& component);
     void RemoveFromFrameList(Component& component);
-    void CompactFrameList();
+    void CompactFrameList(size_t hook);
+    static constexpr size_t HookIndex(Component::FrameHook hook) {
+        return hook == Component::kFixedUpdate ? 0 : hook == Component::kUpdate ? 1 : 2;
+    }
     void QueueDestroy(GameObject& object);
     void QueueDestroy(Component& component);
     void FreeObject(GameObject* object);
     void FreeComponent(Component* component);
     void CallDestroyHooks(Component& component);
     template <class Hook>
-    void RunPass(Hook hook, const char* name);
+    void RunPass(size_t hook, Hook call, const char* name);
+
+    // The started, dispatched components that override one frame hook, in the order they joined: every
+    // pass runs in that order. Removal leaves a hole, filled in once no pass is walking.
+    struct HookList {
+        std::vector<Component*> list;
+        size_t holes = 0;
+    };
+    static constexpr size_t kFrameHookCount = 3;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<size_t> freeStoreSlots_;
-    std::vector<Component*> frameList_;
-    size_t frameListHoles_ = 0;
+    HookList hookLists_[kFrameHookCount];
     int passDepth_ = 0;
     std::vector<Ref<Component>> pendingStarts_;
+    // Storage kept between calls, so that activating and starting allocate nothing once warm.
+    std::vector<Ref<Component>> spareStarts_;
+    std::vector<GameObject*> spareActivated_, spareDeactivated_;
     // Marked dead this frame; only FlushDestroyed frees, so raw pointers are safe until then.
     std::vector<GameObject*> destroyedObjects_;
     std::vector<Component*> destroyedComponents_;
 };
+
+template <class F>
+void World::ForEachActiveComponent(GameObject& object, F&& fn) {
+    // Hooks may add or remove components: walk handles taken first. Most objects have a few components,
+    // so they fit on the stack and the walk allocates nothing.
+    constexpr size_t kInline = 16;
+    Ref<Component> inlineReceivers[kInline];
+    std::vector<Ref<Component>> moreReceivers;
+    size_t count = 0;
+    for (auto& c : object.components_) {
+        if (!c->dispatched_ || !c->IsAlive()) continue;
+        if (count < kInline) inlineReceivers[count] = c.get();
+        else moreReceivers.emplace_back(c.get());
+        ++count;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const Ref<Component>& ref = i < kInline ? inlineReceivers[i] : moreReceivers[i - kInline];
+        if (Component* c = ref.get(); c && c->dispatched_) fn(*c);
+    }
+}
 
 template <class F>
 void World::Guard(Component& component, const char* hook, F&& call) {

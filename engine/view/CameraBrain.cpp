@@ -23,7 +23,10 @@ void EnsureSystem() {
     if (registered) return;
     registered = true;
     FrameLoop::Get().Register(FramePhase::AfterLateUpdate, "CameraBrain", [] {
-        const std::vector<Ref<CameraBrain>> brains = Enabled();
+        // A brain's listeners may enable or disable brains: walk a copy, whose storage is kept.
+        static std::vector<Ref<CameraBrain>> spare;
+        std::vector<Ref<CameraBrain>> brains = std::move(spare);
+        brains.assign(Enabled().begin(), Enabled().end());
         for (const Ref<CameraBrain>& ref : brains) {
             CameraBrain* brain = ref.get();
             if (!brain || !brain->isActiveAndEnabled()) continue;
@@ -31,6 +34,7 @@ void EnsureSystem() {
                 brain->ManualUpdate(brain->ignoreTimeScale ? Time::unscaledDeltaTime : Time::deltaTime);
             });
         }
+        spare = std::move(brains);
     });
 }
 }  // namespace

@@ -49,7 +49,10 @@ std::vector<VirtualCamera*> VirtualCamera::ActiveCameras() {
 
 VirtualCamera* VirtualCamera::HighestPriority() {
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* camera : ActiveCameras()) {
+    // Walks the enabled list itself: this runs every frame and must not build a list.
+    for (const Ref<VirtualCamera>& c : Enabled()) {
+        VirtualCamera* camera = c.get();
+        if (!camera || !camera->isActiveAndEnabled()) continue;
         if (!best || camera->Priority > best->Priority ||
             (camera->Priority == best->Priority && camera->activationStamp_ > best->activationStamp_))
             best = camera;

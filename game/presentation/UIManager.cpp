@@ -13,7 +13,14 @@ void UIManager::Fields(engine::FieldVisitor& v) {
 void UIManager::Update() {
     const PlayerManager* player = PlayerManager::Instance();
     if (!player || !_moneyText) return;
-    _moneyText->SetText(MoneyString(player->TotalMoney()));
+    const int money = player->TotalMoney();
+    if (!hasFormatted_ || money != formattedMoney_) {
+        formatted_ = MoneyString(money);
+        formattedMoney_ = money;
+        hasFormatted_ = true;
+    }
+    // Written again whenever it differs, so whatever else wrote on the text is still overwritten each frame.
+    if (_moneyText->text != formatted_) _moneyText->text = formatted_;
 }
 
 std::string UIManager::MoneyString(int money) {

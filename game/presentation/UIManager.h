@@ -1,5 +1,5 @@
 #pragma once
-// Writes the player's money on the HUD every frame, abbreviated with "K" and "M".
+// Keeps the player's money on the HUD, abbreviated with "K" and "M".
 #include <string>
 
 #include "engine/ui/Graphic.h"
@@ -20,6 +20,10 @@ public:
 
 private:
     engine::Ref<engine::Text> _moneyText;
+    // The amount last formatted and its text: formatting happens only when the amount changes.
+    int formattedMoney_ = 0;
+    bool hasFormatted_ = false;
+    std::string formatted_;
 };
 
 }  // namespace game

@@ -1,0 +1,115 @@
+// The frame passes visit only components whose type overrides the hook, in the order they joined,
+// however the type came to be made and wherever in its bases the override sits.
+#include <memory>
+
+#include "SceneTestSupport.h"
+#include "engine/core/Time.h"
+
+namespace engine::test {
+namespace {
+
+// Journals its frame hooks as "<label>:<hook>".
+struct Journaling : Component {
+    std::string label;
+    void Log(const char* hook) { Probe::journal().push_back(label + ":" + hook); }
+};
+struct UpdateOnly : Journaling {
+    ENGINE_TYPE(UpdateOnly)
+    void Update() override { Log("Update"); }
+};
+struct LateOnly : Journaling {
+    ENGINE_TYPE(LateOnly)
+    void LateUpdate() override { Log("LateUpdate"); }
+};
+// Update comes from its base, LateUpdate from itself.
+struct UpdateAndLate : UpdateOnly {
+    ENGINE_TYPE(UpdateAndLate)
+    void LateUpdate() override { Log("LateUpdate"); }
+};
+struct FixedOnly : Journaling {
+    ENGINE_TYPE(FixedOnly)
+    void FixedUpdate() override { Log("FixedUpdate"); }
+};
+struct NoFrameHooks : Journaling {
+    ENGINE_TYPE(NoFrameHooks)
+    void Start() override { Log("Start"); }
+};
+
+class FrameHookLists : public EngineTest {
+protected:
+    template <class T>
+    T* Add(const std::string& label) {
+        auto* c = GameObject::Create(label)->AddComponent<T>();
+        c->label = label;
+        return c;
+    }
+};
+
+TEST_F(FrameHookLists, EachPassVisitsTheOverridersInTheOrderTheyJoined) {
+    TypeRegistry::Get().Add<LateOnly>();
+    Add<UpdateOnly>("a");
+    Add<NoFrameHooks>("b");
+    Add<UpdateAndLate>("c");
+    // Made by name, as scene files and clones are.
+    auto byName = TypeRegistry::Get().CreateComponent("LateOnly");
+    static_cast<LateOnly*>(byName.get())->label = "d";
+    GameObject::Create("d")->AddComponent(std::move(byName));
+    // Made as an untyped component: it keeps every hook.
+    auto untyped = std::make_unique<FixedOnly>();
+    untyped->label = "e";
+    GameObject::Create("e")->AddComponent(std::unique_ptr<Component>(std::move(untyped)));
+    Add<FixedOnly>("f");
+
+    FrameLoop::Get().Step(Time::fixedDeltaTime);
+    EXPECT_THAT(journal(), ::testing::ElementsAre("b:Start", "e:FixedUpdate", "f:FixedUpdate", "a:Update",
+                                                  "c:Update", "c:LateUpdate", "d:LateUpdate"));
+    EXPECT_EQ(World::Get().FrameListSize(Component::kFixedUpdate), 2u);
+    EXPECT_EQ(World::Get().FrameListSize(Component::kUpdate), 3u);
+    EXPECT_EQ(World::Get().FrameListSize(Component::kLateUpdate), 3u);
+}
+
+TEST_F(FrameHookLists, AComponentEnabledAgainRunsLastInEveryPassItHas) {
+    auto* first = Add<UpdateAndLate>("first");
+    Add<UpdateOnly>("second");
+    Add<LateOnly>("third");
+    Frames(1);
+    first->SetEnabled(false);
+    first->SetEnabled(true);
+    journal().clear();
+    Frames(1);
+    EXPECT_THAT(journal(), ::testing::ElementsAre("second:Update", "first:Update", "third:LateUpdate",
+                                                  "first:LateUpdate"));
+}
+
+TEST_F(FrameHookLists, ComponentsDisabledOrDestroyedDuringAPassAreSkippedAndTheRestRun) {
+    struct Remover : Journaling {
+        ENGINE_TYPE(Remover)
+        Component* disable = nullptr;
+        GameObject* destroy = nullptr;
+        void Update() override {
+            Log("Update");
+            if (disable) disable->SetEnabled(false);
+            if (destroy) Object::Destroy(destroy);
+            disable = nullptr;
+            destroy = nullptr;
+        }
+    };
+    auto* remover = Add<Remover>("remover");
+    auto* disabled = Add<UpdateAndLate>("disabled");
+    auto* destroyed = Add<UpdateAndLate>("destroyed");
+    Add<UpdateAndLate>("kept");
+    Frames(1);
+    remover->disable = disabled;
+    remover->destroy = destroyed->gameObject();
+    journal().clear();
+    Frames(1);
+    EXPECT_THAT(journal(), ::testing::ElementsAre("remover:Update", "kept:Update", "kept:LateUpdate"));
+    journal().clear();
+    disabled->SetEnabled(true);
+    Frames(1);
+    EXPECT_THAT(journal(), ::testing::ElementsAre("remover:Update", "kept:Update", "disabled:Update",
+                                                  "kept:LateUpdate", "disabled:LateUpdate"));
+}
+
+}  // namespace
+}  // namespace engine::test

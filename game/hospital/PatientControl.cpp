@@ -102,6 +102,9 @@ void PatientControl::SetTarget(Transform* target) {
     _isMoving = true;
     SetAgentUpdates(true);
     const std::string layer = engine::LayerMask::LayerToName(target->gameObject()->layer);
+    _walkingOut = layer == "DoorOut";
+    _exitClosest = engine::Mathf::Infinity;
+    _exitStalled = 0.0f;
     if (layer == "Reception") {
         _phase = PatientPhase::WalkingToSlot;
     } else if (layer == "Bed") {
@@ -150,12 +153,26 @@ void PatientControl::Update() {
         const bool walking = agent && agent->isActiveAndEnabled();
         anim->SetFloat("moving", walking ? agent->velocity().magnitude() : 0.0f);
     }
-    if (_isMoving && DestinationReached()) StopMove();
+    if (_isMoving && (DestinationReached() || WalkedOut())) StopMove();
 }
 
 bool PatientControl::DestinationReached() const {
     const Transform* target = _target.get();
     return target && (target->position() - transform()->position()).sqrMagnitude() < ARRIVAL_SQR_DISTANCE;
+}
+
+bool PatientControl::WalkedOut() {
+    const Transform* target = _target.get();
+    const engine::NavMeshAgent* agent = _navAgent.get();
+    if (!_walkingOut || !target || !agent) return false;
+    const float distance = Vector3::Distance(target->position(), transform()->position());
+    if (distance < _exitClosest - EXIT_PROGRESS) {
+        _exitClosest = distance;
+        _exitStalled = 0.0f;
+        return false;
+    }
+    _exitStalled += engine::Time::deltaTime;
+    return distance < 2.0f * agent->radius && _exitStalled >= EXIT_STALL_TIME;
 }
 
 void PatientControl::StopMove() {

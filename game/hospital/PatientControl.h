@@ -37,6 +37,11 @@ class PatientControl : public engine::Component {
 public:
     static constexpr float SMOOTH_TIME = 0.1f;
     static constexpr float ARRIVAL_SQR_DISTANCE = 0.05f;
+    // Patients walking out together keep each other a body apart around the exit point, so none may get
+    // close enough to arrive: one that has come within its own width (twice its agent radius) of the exit
+    // and got no closer by EXIT_PROGRESS for EXIT_STALL_TIME seconds is out as well.
+    static constexpr float EXIT_PROGRESS = 0.01f;
+    static constexpr float EXIT_STALL_TIME = 0.5f;
     static constexpr float TURN_START_DISTANCE = 1.0f;
     static constexpr float TURN_DURATION = 1.0f;
     static constexpr float GET_ON_BED_DONE = 0.75f;
@@ -118,11 +123,17 @@ protected:
     PatientPhase _phase = PatientPhase::Pooled;
     bool _isGettingOutOfBed = false;
     bool _isRollingOntoBed = false;
+    // The walk out: the closest the patient has come to the exit and how long it has got no closer.
+    bool _walkingOut = false;
+    float _exitClosest = 0.0f;
+    float _exitStalled = 0.0f;
 
 private:
     void SetMoney();
     void StopMove();
     bool DestinationReached() const;
+    // Walking out: at the exit, or as close to it as the others walking out let it get.
+    bool WalkedOut();
     void GetInQueue();
     void GetOnBed();
     engine::Routine TurnToReception();

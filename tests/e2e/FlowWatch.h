@@ -1,8 +1,9 @@
 #pragma once
 // Watches the flows of a running hospital from outside the game: patients healed, walk-in patients
-// admitted from the line, emergency patients fetched from the ambulance, and how long each bed stays
-// occupied. At every full minute of game time each flow must have moved within its window; the first
-// stalled flow is kept with the time and a picture of the staff, for the failure message.
+// admitted from the line, emergency patients fetched from the ambulance, how long each bed stays
+// occupied, how many healed patients are on their way out and how many patients the pools hold. At every
+// full minute of game time each flow must have moved within its window and the counts be within their
+// bounds; the first stalled flow is kept with the time and a picture of the staff, for the failure message.
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -27,6 +28,10 @@ struct FlowLimits {
     float admitGap = 60.0f;      // the reception admits from the line at least this often
     float pickUpGap = 180.0f;    // an emergency patient is fetched from the ambulance at least this often
     float bedOccupied = 180.0f;  // no bed holds the same lying patient longer
+    int walkingOut = 12;         // no more healed patients on their way out at once
+    // The pools grow only to the most patients out at once, which the line, the beds and the walk out
+    // bound: no more patients in them.
+    int patientObjects = 40;
 };
 
 class FlowWatch {
@@ -60,11 +65,12 @@ public:
     float longestOccupation() const { return maxOccupied_; }
 
     std::string Summary() const {
-        char text[256];
+        char text[320];
         std::snprintf(text, sizeof text,
                       "healed %d, admitted %d, fetched %d; longest gaps: heal %.0f s, admit %.0f s, fetch %.0f s; "
-                      "longest bed occupation %.0f s",
-                      healed_, admitted_, pickedUp_, maxHealGap_, maxAdmitGap_, maxPickUpGap_, maxOccupied_);
+                      "longest bed occupation %.0f s; at most %d walking out, %d at the end; %d patients in the pools",
+                      healed_, admitted_, pickedUp_, maxHealGap_, maxAdmitGap_, maxPickUpGap_, maxOccupied_,
+                      maxWalkingOut_, walkingOut_, patientObjects_);
         return text;
     }
 
@@ -73,12 +79,15 @@ private:
         using P = game::PatientPhase;
         const game::PoolManager* pools = game::PoolManager::Instance();
         if (!pools) return;
+        walkingOut_ = patientObjects_ = 0;
         for (const game::Pool& pool : pools->pools()) {
             if (pool.PoolID.rfind("Patient_", 0) != 0) continue;
             for (const auto& object : pool.Objects) {
                 const auto* patient = object ? object->GetComponent<game::PatientControl>() : nullptr;
                 if (!patient) continue;
                 const P phase = patient->Phase();
+                ++patientObjects_;
+                if (phase == P::Leaving) ++walkingOut_;
                 // A patient first seen (a pool that has just grown) comes out of its pool.
                 auto [it, first] = phases_.emplace(patient, P::Pooled);
                 const P last = it->second;
@@ -90,6 +99,7 @@ private:
                 if (phase == P::OnMobileBed) Mark(pickedUp_, lastPickUp_, maxPickUpGap_, now);
             }
         }
+        maxWalkingOut_ = std::max(maxWalkingOut_, walkingOut_);
     }
 
     static void Mark(int& count, float& last, float& longest, float now) {
@@ -121,6 +131,10 @@ private:
         if (now - lastAdmit_ > limits_.admitGap) stalled += " nobody was admitted for " + Seconds(now - lastAdmit_) + ";";
         if (now - lastPickUp_ > limits_.pickUpGap)
             stalled += " no emergency patient was fetched for " + Seconds(now - lastPickUp_) + ";";
+        if (walkingOut_ > limits_.walkingOut)
+            stalled += " " + std::to_string(walkingOut_) + " healed patients are walking out;";
+        if (patientObjects_ > limits_.patientObjects)
+            stalled += " the patient pools have grown to " + std::to_string(patientObjects_) + ";";
         for (const auto& [bed, since] : occupiedSince_)
             if (now - since > limits_.bedOccupied)
                 stalled += " " + bed->gameObject()->name + " has been occupied for " + Seconds(now - since) + ";";
@@ -183,6 +197,7 @@ private:
     float lastHeal_ = 0.0f, lastAdmit_ = 0.0f, lastPickUp_ = 0.0f;
     float maxHealGap_ = 0.0f, maxAdmitGap_ = 0.0f, maxPickUpGap_ = 0.0f, maxOccupied_ = 0.0f;
     int healed_ = 0, admitted_ = 0, pickedUp_ = 0;
+    int walkingOut_ = 0, maxWalkingOut_ = 0, patientObjects_ = 0;
     std::map<const game::PatientControl*, game::PatientPhase> phases_;
     std::map<const game::Bed*, float> occupiedSince_;
     std::string failure_;

@@ -1,7 +1,8 @@
 // The finished hospital left alone for hours of game time, at several frame times and seeds, with nobody
 // at the joystick and with the bot playing, and after S was held (time 20x) for twenty minutes: every flow
 // stays alive (patients admitted, fetched from the ambulance, treated and paying), no bed holds its patient
-// for long, the game's rules hold throughout and nothing is logged.
+// for long, the healed patients get out instead of crowding at the exit (so the pools stop growing), the
+// game's rules hold throughout and nothing is logged.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -10,14 +10,6 @@
 
 namespace app {
 
-namespace {
-// A zone's place in the scene: names repeat (every ward has its "Bed1"), paths do not.
-std::string PathOf(const engine::GameObject& object) {
-    std::string path = object.name;
-    for (const engine::Transform* t = object.transform()->parent(); t; t = t->parent()) path = t->gameObject()->name + "/" + path;
-    return path;
-}
-}  // namespace
 
 MomentSink& GameMoments::sink() {
     static MomentSink sink;
@@ -53,19 +45,26 @@ void GameMoments::LookAtTheLevel() {
 }
 
 void GameMoments::LookAtTheUnlocks() {
-    const auto zones = engine::World::Get().FindObjectsOfType<game::UnlockZone>(true);
-    for (game::UnlockZone* zone : zones) {
+    // The zones are found once: scanning the whole scene every frame cost more than the game's frame.
+    if (!zonesFound_) {
+        zonesFound_ = true;
+        for (game::UnlockZone* zone : engine::World::Get().FindObjectsOfType<game::UnlockZone>(true))
+            zones_.push_back({zone, zone->IsPaid()});
+    }
+    for (WatchedZone& watched : zones_) {
+        const game::UnlockZone* zone = watched.zone.get();
+        if (!zone) continue;
         const bool paid = zone->IsPaid();
-        auto [it, first] = paid_.emplace(PathOf(*zone->gameObject()), paid);
-        const bool wasPaid = it->second;
-        it->second = paid;
-        if (first || wasPaid || !paid || !sink().unlock) continue;
+        const bool wasPaid = watched.paid;
+        watched.paid = paid;
+        if (wasPaid || !paid || !sink().unlock) continue;
         // Every unlock of the game so far, this run's and the earlier ones: a paid zone's stored
         // remainder ("<zone>neededLeft") is 0.
         int order = 0;
-        for (const game::UnlockZone* other : zones)
-            order += engine::PlayerPrefs::HasKey(other->nameKey() + "neededLeft") &&
-                     engine::PlayerPrefs::GetInt(other->nameKey() + "neededLeft") == 0;
+        for (const WatchedZone& other : zones_)
+            if (other.zone)
+                order += engine::PlayerPrefs::HasKey(other.zone->nameKey() + "neededLeft") &&
+                         engine::PlayerPrefs::GetInt(other.zone->nameKey() + "neededLeft") == 0;
         sink().unlock(zone->nameKey(), order);
     }
 }

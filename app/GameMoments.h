@@ -3,10 +3,15 @@
 // includes the shell): the first touch of the joystick, each progression level reached, each unlock
 // zone paid. A GameMoments component rides along in the hospital scene and looks once a frame.
 #include <functional>
-#include <map>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+
+namespace game {
+class UnlockZone;
+}
 
 namespace app {
 
@@ -35,9 +40,14 @@ private:
 
     bool tapped_ = false;
     int stage_ = 0;                 // 0: not seen yet
-    // Whether each zone (by path) was paid when last looked at. Only a change to paid is an unlock: a
-    // zone first seen paid was paid in an earlier run, or has not read its stored state yet.
-    std::map<std::string, bool> paid_;
+    // Each unlock zone with whether it was paid when last looked at. Only a change to paid is an
+    // unlock: a zone first seen paid was paid in an earlier run, or has not read its stored state yet.
+    struct WatchedZone {
+        engine::Ref<game::UnlockZone> zone;
+        bool paid = false;
+    };
+    bool zonesFound_ = false;
+    std::vector<WatchedZone> zones_;
 };
 
 }  // namespace app

@@ -88,11 +88,12 @@ TEST_F(OverlayDrawing, TheToastIsOnTheScreenAtItsHoldAndGoneAfter) {
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->text, "Saved");
     EXPECT_EQ(message->color.a, 1.0f);
+    // Risen 50 interface units: 25 pixels on a screen half the reference size. Read before the next
+    // gather, which replaces the list the element lives in.
+    const engine::Vector2 hold = Centre(*message);
     const engine::UiElement* background = Drawn("Background");
     ASSERT_NE(background, nullptr);
     EXPECT_NEAR(background->color.a, 0.5f, 1e-5f);
-    // Risen 50 interface units: 25 pixels on a screen half the reference size.
-    const engine::Vector2 hold = Centre(*message);
     EXPECT_NEAR(hold.x, 270.0f, 0.5f);
     EXPECT_GT(hold.y, start.y + 20.0f);
     Frames(144);

@@ -2,16 +2,13 @@
 #include <array>
 
 #include "shell/analytics/Analytics.h"
+#include "shell/analytics/NameTable.h"
 
 namespace shell {
 
 namespace {
 
-template <size_t N, class Enum>
-const char* Lookup(const std::array<const char*, N>& names, Enum value) {
-    const auto index = static_cast<size_t>(value);
-    return index < N ? names[index] : "";
-}
+using analytics_names::Lookup;
 
 constexpr std::array<const char*, 17> kFbEvent{
     "NONE", "level_end", "level_start", "tutorial_complete", "spend_virtual_currency", "earn_virtual_currency",

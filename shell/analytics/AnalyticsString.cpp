@@ -3,15 +3,13 @@
 #include <array>
 #include <cstddef>
 
+#include "shell/analytics/NameTable.h"
+
 namespace shell {
 
 namespace {
 
-template <size_t N, class Enum>
-const char* Lookup(const std::array<const char*, N>& names, Enum value) {
-    const auto index = static_cast<size_t>(value);
-    return index < N ? names[index] : "";
-}
+using analytics_names::Lookup;
 
 constexpr std::array<const char*, 23> kAdPlacement{
     "none",          "flag",       "shopcoin",  "shopopen_cool_", "levelend",    "unlock_cool_",

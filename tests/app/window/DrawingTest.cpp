@@ -12,35 +12,22 @@
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
+#include "tests/VirtualDisplay.h"
 
 namespace engine {
 namespace {
-
-class NoEvents final : public WindowListener {
-public:
-    void OnKey(KeyCode, bool) override {}
-    void OnPointerDown(float, float) override {}
-    void OnPointerMove(float, float) override {}
-    void OnPointerUp() override {}
-    void OnFocus(bool) override {}
-    void OnIconify(bool) override {}
-};
 
 class DrawingTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 320, kHeight = 480;
 
     void SetUp() override {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        if (!std::getenv("DISPLAY")) {
-            if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no display and no xvfb-run";
-            // Again, on a virtual display of its own.
-            const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-            const std::string command = "xvfb-run -a " + self + " --gtest_filter=DrawingTest." + name + " > /dev/null 2>&1";
-            const int status = std::system(command.c_str());
-            ASSERT_EQ(WEXITSTATUS(status), 0) << "the case failed on the virtual display: run " << command;
-            ranElsewhere = true;  // and passed there
-            return;
+        std::string command;
+        switch (tests::RunOnADisplay(command)) {
+            case tests::DisplayRun::NoDisplayAtAll: GTEST_SKIP() << "no display and no xvfb-run";
+            case tests::DisplayRun::FailedElsewhere: FAIL() << "the case failed on the virtual display: run " << command;
+            case tests::DisplayRun::PassedElsewhere: ranElsewhere = true; return;
+            case tests::DisplayRun::Here: break;
         }
         WindowConfig config;
         config.visible = false;
@@ -82,7 +69,7 @@ protected:
     }
 
     bool ranElsewhere = false;
-    NoEvents events;
+    tests::NoWindowEvents events;
     std::unique_ptr<Window> window;
     std::unique_ptr<FrameRenderer> renderer;
     std::unique_ptr<OffscreenTarget> target;

@@ -19,21 +19,12 @@
 #include "engine/view/Screen.h"
 #include "shell/ui/SpriteFlip.h"
 #include "shell/ui/UIGradient.h"
+#include "tests/VirtualDisplay.h"
 
 namespace shell {
 namespace {
 
 using namespace engine;
-
-class NoEvents final : public WindowListener {
-public:
-    void OnKey(KeyCode, bool) override {}
-    void OnPointerDown(float, float) override {}
-    void OnPointerMove(float, float) override {}
-    void OnPointerUp() override {}
-    void OnFocus(bool) override {}
-    void OnIconify(bool) override {}
-};
 
 struct Pixel {
     int r, g, b;
@@ -44,15 +35,12 @@ protected:
     static constexpr int kWidth = 320, kHeight = 480;
 
     void SetUp() override {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        if (!std::getenv("DISPLAY")) {
-            if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no display and no xvfb-run";
-            const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-            const std::string command = "xvfb-run -a " + self + " --gtest_filter=EffectDrawingTest." + name + " > /dev/null 2>&1";
-            const int status = std::system(command.c_str());
-            ASSERT_EQ(WEXITSTATUS(status), 0) << "the case failed on the virtual display: run " << command;
-            ranElsewhere = true;
-            return;
+        std::string command;
+        switch (tests::RunOnADisplay(command)) {
+            case tests::DisplayRun::NoDisplayAtAll: GTEST_SKIP() << "no display and no xvfb-run";
+            case tests::DisplayRun::FailedElsewhere: FAIL() << "the case failed on the virtual display: run " << command;
+            case tests::DisplayRun::PassedElsewhere: ranElsewhere = true; return;
+            case tests::DisplayRun::Here: break;
         }
         ResetRuntime();
         Screen::SetResolution(kWidth, kHeight, false);
@@ -128,7 +116,7 @@ protected:
     std::filesystem::path assets, savedRoot;
     Sprite halvesSprite;
     GameObject* canvasObject = nullptr;
-    NoEvents events;
+    tests::NoWindowEvents events;
     std::unique_ptr<Window> window;
     std::unique_ptr<FrameRenderer> renderer;
     std::unique_ptr<OffscreenTarget> target;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/StepTimes.h"
 #include "engine/prefs/PlayerPrefs.h"
 
 namespace {
@@ -42,18 +43,7 @@ private:
 // Times each step on its own as well, to catch the slowest one (a checkpoint) that a mean hides.
 template <typename Step>
 void RunTimed(benchmark::State& state, Step step) {
-    double worst = 0;
-    std::int64_t over50 = 0;
-    int i = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        step(i++);
-        double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-        if (us > worst) worst = us;
-        if (us > 50) ++over50;
-    }
-    state.counters["worst_us"] = worst;
-    state.counters["over_50us"] = static_cast<double>(over50);
+    bench::TimeEachStep(state, 50, step);
 }
 
 void BM_SetInt(benchmark::State& state) {

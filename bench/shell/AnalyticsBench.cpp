@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/StepTimes.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "shell/analytics/Analytics.h"
 #include "shell/analytics/LocalAnalytics.h"
@@ -43,25 +44,14 @@ private:
     std::filesystem::path dir_;
 };
 
-// Times each call on its own (manual time). Every 100 calls the worker is let catch up, untimed: a
-// game records a few events a frame, so the worker is idle when the next ones come; recording flat
-// out instead would only measure a queue that grows without end.
+// Each call timed on its own (manual time). Every 100 calls the worker is let catch up, untimed: a game
+// records a few events a frame, so the worker is idle when the next ones come; recording flat out
+// instead would only measure a queue that grows without end.
 template <typename Step>
 void RunTimed(benchmark::State& state, Step step) {
-    double worst = 0;
-    std::int64_t over20 = 0;
-    int i = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        step(i++);
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        if (seconds * 1e6 > worst) worst = seconds * 1e6;
-        if (seconds * 1e6 > 20) ++over20;
+    bench::TimeEachStep(state, 20, step, [](int i) {
         if (i % 100 == 0) LocalAnalytics::Store()->Flush();
-    }
-    state.counters["worst_us"] = worst;
-    state.counters["over_20us"] = static_cast<double>(over20);
+    });
 }
 
 // An event-analytics event with its own, extra and user-property parameters.

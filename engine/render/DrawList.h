@@ -56,6 +56,7 @@ struct UiElement {
     float fontSize = 14.0f;
     TextAnchor alignment = TextAnchor::UpperLeft;
     std::string font;
+    Color fontTint = Color::white;  // the label's font material colour, over the label's own
     const GameObject* object = nullptr;
 };
 

@@ -46,9 +46,22 @@ UiElement ImageElement(Image& image) {
     return e;
 }
 
+// Any other graphic: its mesh over its own picture.
+UiElement MeshElement(Graphic& graphic) {
+    UiElement e;
+    e.kind = UiElement::Kind::Image;
+    e.texture = graphic.mainTexture();
+    if (const VertexHelper* mesh = graphic.UpdateMesh()) {
+        e.vertices = mesh->vertices();
+        e.indices = mesh->indices();
+    }
+    return e;
+}
+
 UiElement TextElement(const Text& text) {
     UiElement e;
     e.kind = UiElement::Kind::Text;
+    if (const Material* look = text.fontMaterial.get()) e.fontTint = look->color;
     e.text = text.text;
     e.fontSize = static_cast<float>(text.fontSize);
     e.alignment = text.alignment;
@@ -184,7 +197,7 @@ void SceneGather::Visit(Transform& node, const Context& parent, DrawList& out) {
             UiElement e;
             if (auto* image = dynamic_cast<Image*>(graphic)) e = ImageElement(*image);
             else if (auto* text = dynamic_cast<Text*>(graphic)) e = TextElement(*text);
-            else continue;
+            else e = MeshElement(*graphic);
             e.toCanvasSpace = ctx.world;
             e.rect = rect;
             e.color = graphic->color;

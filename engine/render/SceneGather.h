@@ -3,7 +3,8 @@
 // (a hidden pool costs nothing); enabled MeshRenderers give shapes with their material's colour;
 // characters (objects with an Animator) get the pose their animation state stands for (Pose.h) and a
 // shadow, a character inside another one (a patient on a nurse's stretcher) taking only its own pose; objects tagged "Money" that carry no renderer are drawn as small green slabs of their own
-// scale; enabled canvases give their images and texts in tree order, with the canvas groups' opacity;
+// scale; enabled canvases give their images, texts (tinted by a label's font material) and other graphics'
+// meshes in tree order, with the canvas groups' opacity;
 // a disabled canvas hides everything under it; playing particle systems give their particles.
 #include <unordered_map>
 

@@ -45,6 +45,9 @@ public:
     void ApplyMeshEffects(VertexHelper& mesh);
     // How many times the mesh was built, for tests and tools.
     int meshBuilds() const { return meshBuilds_; }
+    // The picture the mesh's texture coordinates point into (a resource path); empty for plain colour.
+    // Images and labels tell the renderer their pictures themselves.
+    virtual std::string mainTexture() const { return {}; }
 
 protected:
     // Fills `mesh` (cleared) for `rect`; the base gives one quad of `color` over the rectangle.

@@ -14,6 +14,8 @@ namespace {
 constexpr float kGravity = -9.81f;
 // A long Simulate call advances in steps of this size, so that emission and ageing stay in step.
 constexpr float kSimulateStep = 1.0f / 50.0f;
+const FieldRange kTileCountRange{1.0, 1024.0, "a sheet has 1 to 1024 tiles each way"};
+const FieldRange kCycleCountRange{1.0, 10000.0, "a sheet plays 1 to 10000 times a life"};
 
 std::vector<Ref<ParticleSystem>>& Enabled() {
     static std::vector<Ref<ParticleSystem>> systems;
@@ -63,18 +65,21 @@ void ParticleSystemEmission::Fields(FieldVisitor& v) {
 
 void ParticleSystemShape::Fields(FieldVisitor& v) {
     v("enabled", enabled);
+    v("shapeType", shapeType);
     v("angle", angle);
     v("radius", radius);
 }
 
 void ParticleSystemTextureSheet::Fields(FieldVisitor& v) {
     v("enabled", enabled);
-    v("numTilesX", numTilesX);
-    v("numTilesY", numTilesY);
+    v("numTilesX", numTilesX, kTileCountRange);
+    v("numTilesY", numTilesY, kTileCountRange);
     v("animation", animation);
     v("frameOverTime", frameOverTime);
-    v("cycleCount", cycleCount);
-    v("rowIndex", rowIndex);
+    v("frameOverTimeCurve", frameOverTimeCurve);
+    v("frameOverTimeCurveMin", frameOverTimeCurveMin);
+    v("cycleCount", cycleCount, kCycleCountRange);
+    v("rowIndex", rowIndex, kTileCountRange);
 }
 
 void ParticleSystem::Fields(FieldVisitor& v) {
@@ -184,7 +189,14 @@ void ParticleSystem::EmitNow(int count) {
     const float halfAngle = Mathf::Clamp(shape.angle, 0.0f, 89.0f) * Mathf::Deg2Rad;
     for (int i = 0; i < count; ++i) {
         Vector3 position, direction = Vector3::forward;
-        if (shape.enabled) {
+        if (shape.enabled && shape.shapeType == ParticleSystemShapeType::Circle) {
+            const Vector2 onDisc = random_.insideUnitCircle();
+            // Straight out from the centre; one that starts on the centre itself picks a way at random.
+            const Vector3 any = random_.onUnitSphere();
+            const Vector2 out = onDisc.magnitude() > 1e-4f ? onDisc.normalized() : Vector2(any.x, any.y).normalized();
+            position = Vector3(onDisc.x * shape.radius, onDisc.y * shape.radius, 0.0f);
+            direction = Vector3(out.x, out.y, 0.0f);
+        } else if (shape.enabled) {
             const Vector2 onDisc = random_.insideUnitCircle();
             position = Vector3(onDisc.x * shape.radius, onDisc.y * shape.radius, 0.0f);
             direction = Vector3(onDisc.x * std::tan(halfAngle), onDisc.y * std::tan(halfAngle), 1.0f).normalized();

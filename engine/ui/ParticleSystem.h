@@ -9,6 +9,7 @@
 // t at once and leaves the system paused, as tools that drive a system themselves expect.
 #include <vector>
 
+#include "engine/core/AnimationCurve.h"
 #include "engine/core/Color.h"
 #include "engine/core/Random.h"
 #include "engine/core/Vector3.h"
@@ -21,6 +22,10 @@ enum class ParticleSystemSimulationSpace { Local = 0, World = 1, Custom = 2 };
 enum class ParticleSystemScalingMode { Hierarchy = 0, Local = 1, Shape = 2 };
 enum class ParticleSystemStopBehavior { StopEmittingAndClear = 0, StopEmitting = 1 };
 enum class ParticleSystemAnimationType { WholeSheet = 0, SingleRow = 1 };
+// Cone: from a disc across the object's +Z, flying out along +Z up to `angle` degrees (world effects).
+// Circle: from a disc in the object's XY plane, flying straight out from its centre (flat effects such
+// as those an interface draws).
+enum class ParticleSystemShapeType { Cone = 0, Circle = 1 };
 
 struct ParticleSystemMain {
     float duration = 5.0f;
@@ -56,22 +61,34 @@ struct ParticleSystemEmission {
     void Fields(FieldVisitor& v);
 };
 
-// A cone along the object's +Z: particles start on a disc of `radius` and fly out up to `angle` degrees.
+// Where particles start and which way they fly (ParticleSystemShapeType).
 struct ParticleSystemShape {
     bool enabled = true;
+    ParticleSystemShapeType shapeType = ParticleSystemShapeType::Cone;
     float angle = 25.0f;
     float radius = 1.0f;
     void Fields(FieldVisitor& v);
 };
 
+// A picture cut into tiles X x Y, played over each particle's life: across the whole sheet, or along
+// one row (`rowIndex`). Which part of the sheet a particle shows comes from `frameOverTimeCurve` at its
+// normalised age (`frameOverTimeCurveMin`, the lower curve, when it has keys), or from the constant
+// `frameOverTime` when neither curve has keys; `cycleCount` plays the sheet that many times a life.
 struct ParticleSystemTextureSheet {
     bool enabled = false;
     int numTilesX = 1;
     int numTilesY = 1;
     ParticleSystemAnimationType animation = ParticleSystemAnimationType::WholeSheet;
-    float frameOverTime = 0.0f;  // constant frame (0..1); 0 plays the sheet over the lifetime
+    float frameOverTime = 0.0f;
+    AnimationCurve frameOverTimeCurve;
+    AnimationCurve frameOverTimeCurveMin;
     int cycleCount = 1;
     int rowIndex = 0;
+    bool HasCurve() const { return frameOverTimeCurve.length() > 0 || frameOverTimeCurveMin.length() > 0; }
+    // The curve the frame is read from: the lower one when it has keys.
+    const AnimationCurve& FrameCurve() const {
+        return frameOverTimeCurveMin.length() > 0 ? frameOverTimeCurveMin : frameOverTimeCurve;
+    }
     void Fields(FieldVisitor& v);
 };
 
@@ -84,6 +101,7 @@ struct Particle {
     float startSize = 0.0f;
     Color startColor;
     float GetCurrentSize() const { return startSize; }
+    Vector3 GetCurrentSize3D() const { return Vector3(startSize, startSize, startSize); }
     Color GetCurrentColor() const { return startColor; }
 };
 

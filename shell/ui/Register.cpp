@@ -8,6 +8,7 @@
 #include "shell/ui/UIBase.h"
 #include "shell/ui/UIGeneratorSettings.h"
 #include "shell/ui/UIGradient.h"
+#include "shell/ui/UIParticle.h"
 #include "shell/ui/UISimpleRectMatchScaler.h"
 #include "shell/ui/UISimpleRotation.h"
 #include "shell/ui/UISimpleScaler.h"
@@ -26,6 +27,7 @@ void RegisterUiTypes() {
     registry.Add<UIGeneratorSettings>();
     registry.Add<SpriteFlip>();
     registry.Add<UIGradient>();
+    registry.Add<UIParticle>();
 }
 
 }  // namespace shell

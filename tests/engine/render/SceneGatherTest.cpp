@@ -167,6 +167,44 @@ TEST_F(SceneGatherTest, InterfaceElementsFollowTheirCanvasAndGroups) {
     EXPECT_TRUE(list.worldCanvases.empty());
 }
 
+// A graphic of its own kind: a mesh of one triangle over a picture it names.
+class Triangle final : public Graphic {
+    ENGINE_TYPE(Triangle)
+public:
+    std::string mainTexture() const override { return "Pictures/Spark"; }
+
+protected:
+    void OnPopulateMesh(VertexHelper& mesh, const Rect&) override {
+        mesh.AddVert(Vector3(0, 0, 0), Color32(255, 0, 0, 255), Vector2(0, 0));
+        mesh.AddVert(Vector3(10, 0, 0), Color32(255, 0, 0, 255), Vector2(1, 0));
+        mesh.AddVert(Vector3(0, 10, 0), Color32(255, 0, 0, 255), Vector2(0, 1));
+        mesh.AddTriangle(0, 1, 2);
+    }
+};
+
+TEST_F(SceneGatherTest, LabelsCarryTheirFontMaterialAndOtherGraphicsTheirMeshAndPicture) {
+    Canvas* hud = CanvasOf(RenderMode::ScreenSpaceOverlay);
+    auto* plain = Element("Plain", hud->gameObject(), Vector2(100, 40))->gameObject()->AddComponent<Text>();
+    plain->text = "plain";
+    auto* tinted = Element("Tinted", hud->gameObject(), Vector2(100, 40))->gameObject()->AddComponent<Text>();
+    tinted->text = "tinted";
+    Material gold;
+    gold.color = Color(1.0f, 0.8f, 0.2f, 0.5f);
+    tinted->fontMaterial = Ref<Material>(&gold);
+    Element("Shape", hud->gameObject(), Vector2(10, 10))->gameObject()->AddComponent<Triangle>();
+
+    const DrawList list = Gather();
+    ASSERT_EQ(list.screenCanvases.size(), 1u);
+    const std::vector<UiElement>& e = list.screenCanvases[0].elements;
+    ASSERT_EQ(e.size(), 3u) << "a graphic of another kind is drawn too";
+    EXPECT_EQ(e[0].fontTint, Color::white) << "no material: the label's own colour";
+    EXPECT_EQ(e[1].fontTint, gold.color);
+    EXPECT_EQ(e[2].kind, UiElement::Kind::Image);
+    EXPECT_EQ(e[2].texture, "Pictures/Spark");
+    EXPECT_EQ(e[2].vertices.size(), 3u);
+    EXPECT_EQ(e[2].indices, std::vector<int>({0, 1, 2}));
+}
+
 std::unique_ptr<AnimatorController> Controller(const std::string& state) {
     return ParseControllerText(R"({"layers": [{"states": [{"name": ")" + state + R"(", "length": 1, "loop": true}]}]})",
                                "test controller");

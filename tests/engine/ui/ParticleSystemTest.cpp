@@ -169,3 +169,29 @@ TEST_F(Particles, KeepsWorkingAfterARuntimeReset) {
 }
 
 }  // namespace engine::test
+
+namespace engine::test {
+
+// A circle sends its particles straight out from its centre across the object's own plane, as flat
+// effects on an interface need; a cone sends them along +Z.
+TEST_F(Particles, ACircleSendsParticlesOutwardInItsPlane) {
+    system->shape.shapeType = ParticleSystemShapeType::Circle;
+    system->shape.radius = 2.0f;
+    system->main.startSpeed = 3.0f;
+    system->Emit(50);
+    ASSERT_EQ(system->particleCount(), 50);
+    for (const Particle& p : system->GetParticles()) {
+        EXPECT_EQ(p.position.z, 0.0f);
+        EXPECT_EQ(p.velocity.z, 0.0f);
+        EXPECT_NEAR(p.velocity.magnitude(), 3.0f, 1e-4f);
+        EXPECT_LE(Vector2(p.position.x, p.position.y).magnitude(), 2.0f + 1e-4f);
+        // Outward: the way it flies points away from the centre.
+        EXPECT_GE(p.position.x * p.velocity.x + p.position.y * p.velocity.y, 0.0f);
+    }
+    system->Clear();
+    system->shape.shapeType = ParticleSystemShapeType::Cone;
+    system->Emit(10);
+    for (const Particle& p : system->GetParticles()) EXPECT_GT(p.velocity.z, 0.0f);
+}
+
+}  // namespace engine::test

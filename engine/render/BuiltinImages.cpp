@@ -63,6 +63,10 @@ std::optional<RgbaImage> BuiltinImage(const std::string& name) {
             const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f);
             return Cover(outside - corner);
         });
+    if (name == "Builtin/CornerCut")
+        // Solid outside a quarter disc centred on the upper right corner, as wide as the picture: laid
+        // over a screen's lower left corner it rounds it off (mirrored, any other corner).
+        return Paint([](float x, float y) { return Cover(kSize - std::hypot(x - kSize * 0.5f, y - kSize * 0.5f)); });
     if (name == "Builtin/Arrow")
         return Paint([r](float x, float y) {
             // Head: a triangle over the upper half; shaft: a bar under it.

@@ -3,6 +3,7 @@
 //   "Builtin/Circle"   a filled disc           "Builtin/Ring"    a ring a fifth of the radius thick
 //   "Builtin/Arrow"    an arrow pointing up    "Builtin/SoftDisc" a disc fading out to its edge
 //   "Builtin/RoundedRect" a square with rounded corners
+//   "Builtin/CornerCut" solid outside a quarter disc on the upper right corner (a screen corner's mask)
 // All white on transparent, so the element's colour shows through, with smooth edges.
 #include <optional>
 #include <string>

@@ -63,6 +63,7 @@ void FrameRenderer::Draw(const Frame& frame) {
         DrawCanvas(canvas);
     }
     batch_.Begin(pixelProjection_);
+    if (frame.notch) DrawNotch(*frame.notch, frame.width, frame.height);
     if (frame.joystick.held) DrawJoystick(frame.joystick);
     if (frame.overlay) DrawOverlay(*frame.overlay, frame.width, frame.height);
     batch_.Flush();
@@ -127,7 +128,7 @@ void FrameRenderer::DrawText(const UiElement& e) {
         glyphMesh_.Clear();
     };
     glyphMesh_.Clear();
-    const Color32 tint(e.color);
+    const Color32 tint(Color(e.color.r * e.fontTint.r, e.color.g * e.fontTint.g, e.color.b * e.fontTint.b, e.color.a * e.fontTint.a));
     for (const PlacedGlyph& placed : layout.glyphs) {
         const GlyphAtlas::Glyph& g = glyphs_.Get(*font, placed.codepoint, [&] {
             drawPlaced();
@@ -171,6 +172,43 @@ void FrameRenderer::DrawJoystick(const JoystickView& j) {
     disc("Builtin/Circle", j.base, j.radius, Color(0.0f, 0.0f, 0.0f, 0.18f));
     disc("Builtin/Ring", j.base, j.radius, Color(1.0f, 1.0f, 1.0f, 0.55f));
     disc("Builtin/Circle", j.knob, j.radius * 0.45f, Color(1.0f, 1.0f, 1.0f, 0.75f));
+}
+
+void FrameRenderer::DrawNotch(const SimulatedNotch& cut, int width, int height) {
+    const Color black(0.0f, 0.0f, 0.0f, 1.0f);
+    auto quad = [&](float x0, float y0, float x1, float y1, Vector2 uvMin, Vector2 uvMax) {
+        const Vector3 corners[4] = {Vector3(x0, y0, 0), Vector3(x1, y0, 0), Vector3(x1, y1, 0), Vector3(x0, y1, 0)};
+        batch_.Quad(corners, uvMin, uvMax, black);
+    };
+    const float w = static_cast<float>(width), h = static_cast<float>(height), r = cut.cornerRadius;
+    if (r > 0.0f) {
+        batch_.SetTexture(textures_.Get("Builtin/CornerCut"), QuadBatch::Shading::Picture);
+        quad(0, 0, r, r, Vector2(0, 0), Vector2(1, 1));
+        quad(w - r, 0, w, r, Vector2(1, 0), Vector2(0, 1));
+        quad(w - r, h - r, w, h, Vector2(1, 1), Vector2(0, 0));
+        quad(0, h - r, r, h, Vector2(0, 1), Vector2(1, 0));
+    }
+    const Rect n = cut.notch;
+    if (!(n.width > 0.0f) || !(n.height > 0.0f)) return;
+    // Solid where it meets the edge, its two corners inside the screen rounded by quarter discs.
+    const bool onTop = n.yMax() >= h;
+    const float round = std::min(n.width, n.height) * 0.5f;
+    batch_.SetTexture(textures_.white(), QuadBatch::Shading::Picture);
+    if (onTop) {
+        quad(n.xMin(), n.yMin() + round, n.xMax(), n.yMax(), Vector2(0, 0), Vector2(1, 1));
+        quad(n.xMin() + round, n.yMin(), n.xMax() - round, n.yMin() + round, Vector2(0, 0), Vector2(1, 1));
+    } else {
+        quad(n.xMin(), n.yMin(), n.xMax() - round, n.yMax(), Vector2(0, 0), Vector2(1, 1));
+        quad(n.xMax() - round, n.yMin() + round, n.xMax(), n.yMax() - round, Vector2(0, 0), Vector2(1, 1));
+    }
+    batch_.SetTexture(textures_.Get("Builtin/Circle"), QuadBatch::Shading::Picture);
+    if (onTop) {
+        quad(n.xMin(), n.yMin(), n.xMin() + round, n.yMin() + round, Vector2(0, 0), Vector2(0.5f, 0.5f));
+        quad(n.xMax() - round, n.yMin(), n.xMax(), n.yMin() + round, Vector2(0.5f, 0), Vector2(1, 0.5f));
+    } else {
+        quad(n.xMax() - round, n.yMin(), n.xMax(), n.yMin() + round, Vector2(0.5f, 0), Vector2(1, 0.5f));
+        quad(n.xMax() - round, n.yMax() - round, n.xMax(), n.yMax(), Vector2(0.5f, 0.5f), Vector2(1, 1));
+    }
 }
 
 void FrameRenderer::DrawOverlay(const std::vector<OverlayLine>& lines, int width, int height) {

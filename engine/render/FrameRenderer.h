@@ -12,6 +12,7 @@
 #include "engine/render/MeshPass.h"
 #include "engine/render/QuadBatch.h"
 #include "engine/render/TextureCache.h"
+#include "engine/view/SimulatedNotch.h"
 
 namespace engine {
 
@@ -36,6 +37,7 @@ public:
         int height = 0;
         JoystickView joystick;
         const std::vector<OverlayLine>* overlay = nullptr;
+        const SimulatedNotch* notch = nullptr;  // a phone's cut-outs drawn in black over the interface
     };
     void Draw(const Frame& frame);
 
@@ -50,6 +52,7 @@ private:
     void DrawMesh(const UiElement& e, const std::vector<UIVertex>& vertices, const std::vector<int>& indices, float alpha);
     void DrawParticles(const std::vector<ParticleItem>& particles, const Camera& camera);
     void DrawJoystick(const JoystickView& joystick);
+    void DrawNotch(const SimulatedNotch& cut, int width, int height);
     void DrawOverlay(const std::vector<OverlayLine>& lines, int width, int height);
 
     TextureCache textures_;

@@ -94,6 +94,10 @@ public:
         width_ = offscreen() ? target_->width() : window_->framebufferWidth();
         height_ = offscreen() ? target_->height() : window_->framebufferHeight();
         if (width_ > 0 && height_ > 0) Screen::SetResolution(width_, height_, window_->isFullScreen());
+        if (options_.notch) {
+            notch_ = SimulatedNotch::For(width_, height_);
+            Screen::SetSafeArea(notch_.safeArea);
+        }
         const Window::DisplayMode display = window_->displayMode();
         Screen::SetCurrentResolution({display.width, display.height, display.refreshRate});
         if (!offscreen() && window_->dpi() > 0.0f) Screen::SetDpi(window_->dpi());
@@ -254,6 +258,7 @@ private:
         const Joystick& joystick = input_.joystick();
         frame.joystick = {joystick.isPointerHeld(), joystick.basePosition(), joystick.knobPosition(), joystick.radius()};
         frame.overlay = &Overlay::Lines();
+        if (options_.notch) frame.notch = &notch_;
         if (target_) target_->Bind();
         else glBindFramebuffer(GL_FRAMEBUFFER, 0);
         renderer_->Draw(frame);
@@ -278,6 +283,7 @@ private:
     bool focused_ = true;      // until the window says otherwise
     bool background_ = false;  // what the game was last told
     unsigned screenVersion_ = 0;
+    SimulatedNotch notch_;
     double drawMs_ = 0.0;
     double walkMs_ = 0.0;
 };

@@ -48,6 +48,8 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& args) {
                 std::stoi(text) > 16)
                 throw std::invalid_argument("--samples expects 0 to 16, got '" + text + "'");
             options.samples = std::stoi(text);
+        } else if (flag == "--notch") {
+            options.notch = true;
         } else if (flag == "--fullscreen") {
             options.fullScreen = true;
         } else {
@@ -69,13 +71,14 @@ std::string WindowUsage(const std::string& program) {
     return "usage: " + program +
            " [--scene NAME|PATH] [--data-dir DIR] [--assets DIR] [--seed N] [--time-scale X] [--bot]\n"
            "       [--input FILE] [--frames N] [--dt SECONDS] [--screenshot FILE] [--size WxH] [--fullscreen]\n"
-           "       [--samples N] [--snapshot FILE|-] [--summary] [--help]\n"
+           "       [--notch] [--samples N] [--snapshot FILE|-] [--summary] [--help]\n"
            "Plays the game in a window: drag anywhere with the mouse (or use W A S D / the arrows) to walk,\n"
            "F11 for full screen, Escape to quit. Debug keys: Space, Shift+S (hold: time runs 20x), M, 0-2,\n"
            "keypad 0-4. With --frames it runs N frames as fast as it can, then stops; --summary then prints\n"
            "the frame rate and the time per frame spent on the game and on drawing. --screenshot draws\n"
            "offscreen at --size (540x960 by default) with frames of --dt seconds and writes the last frame as\n"
-           "a PNG. Exit codes: 0, 2 for bad input, 3 when no window can be opened.\n";
+           "a PNG. --notch simulates a phone's notch and rounded corners (drawn in black; the safe area keeps\n"
+           "clear of them). Exit codes: 0, 2 for bad input, 3 when no window can be opened.\n";
 }
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 //   --screenshot FILE  draw the frames offscreen and write the last one as a PNG, then exit
 //   --size WxH         the window's (or the screenshot's) size in pixels
 //   --fullscreen       start in full screen (F11 switches)
+//   --notch            simulate a phone's notch and rounded corners: Screen's safe area keeps clear of
+//                      them, and they are drawn in black over the picture
 //   --samples N        multisampling of the window's picture, 0 to 16 (default: 4, or 0 on a software
 //                      renderer, where it costs more than it gives)
 // Without --frames the game runs until the window is closed; with it, it stops after that many.
@@ -24,6 +26,7 @@ struct WindowOptions {
     int width = 0;  // 0: phone-shaped to fit the screen (540 x 960 for a screenshot)
     int height = 0;
     bool fullScreen = false;
+    bool notch = false;
     int samples = -1;  // -1: the default rule above
 };
 

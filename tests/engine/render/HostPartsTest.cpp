@@ -36,6 +36,8 @@ TEST(WindowOptions, SharesTheHeadlessFlagsAndAddsTheWindowsOwn) {
     // A value that looks like a window flag still belongs to the flag before it.
     EXPECT_EQ(ParseWindowOptions({"--scene", "--size"}).run.scene, "--size");
     EXPECT_FALSE(ParseWindowOptions({}).stopAfterFrames) << "play until the window closes";
+    EXPECT_FALSE(ParseWindowOptions({}).notch);
+    EXPECT_TRUE(ParseWindowOptions({"--notch", "--screenshot", "n.png"}).notch);
     EXPECT_TRUE(ParseWindowOptions({"--frames", "0"}).stopAfterFrames);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/scene/World.h"
+#include "engine/view/SimulatedNotch.h"
 #include "shell/ui/SafeAreaFitter.h"
 #include "shell/ui/UISimpleRectMatchScaler.h"
 #include "shell/ui/UISimpleRotation.h"
@@ -241,6 +242,84 @@ TEST_F(SafeAreaFollow, AChangedSafeAreaIsAppliedAfterTheFrameAndAnUnchangedOneIs
     Frames(1);
     ExpectAnchors(*rect, {0.3f, 0.3f}, {1, 0.9f});
 }
+
+}  // namespace
+}  // namespace shell::test
+
+namespace shell::test {
+namespace {
+
+// ---- the windowed host's simulated notch, and fitters under it
+
+struct NotchCase {
+    const char* name;
+    int width, height;
+    engine::Rect safeArea, notch;
+    float cornerRadius;
+};
+
+const NotchCase kNotches[] = {
+    // 540 x 960: a notch 238 wide and 35 deep on the top edge, 52 kept clear above, 40 below.
+    {"PortraitNotchOnTop", 540, 960, {0, 40, 540, 868}, {151, 925, 238, 35}, 56},
+    // On its side, the notch moves to the left edge and both sides keep clear of it.
+    {"LandscapeNotchOnTheLeft", 960, 540, {52, 23, 856, 517}, {0, 151, 35, 238}, 56},
+    {"NoScreenNoCutOuts", 0, 960, {0, 0, 0, 0}, {0, 0, 0, 0}, 0},
+};
+
+class SimulatedNotchCases : public UiComponentsTest, public ::testing::WithParamInterface<NotchCase> {};
+
+TEST_P(SimulatedNotchCases, CutsOutTheNotchAndKeepsTheSafeAreaClear) {
+    const NotchCase& c = GetParam();
+    const engine::SimulatedNotch cut = engine::SimulatedNotch::For(c.width, c.height);
+    EXPECT_EQ(cut.safeArea, c.safeArea) << cut.safeArea.ToString();
+    EXPECT_EQ(cut.notch, c.notch) << cut.notch.ToString();
+    EXPECT_EQ(cut.cornerRadius, c.cornerRadius);
+    if (c.width <= 0) return;
+    // The notch lies outside the safe area, on the screen's edge.
+    EXPECT_FALSE(cut.safeArea.Overlaps(cut.notch));
+}
+
+INSTANTIATE_TEST_SUITE_P(Notch, SimulatedNotchCases, ::testing::ValuesIn(kNotches), tests::ByName());
+
+struct UnderNotchCase {
+    const char* name;
+    bool isOuter;
+    int type;
+    Vector2 anchorMin, anchorMax;
+};
+
+// Under the portrait notch of 540 x 960: the safe area runs from 40 / 960 to 908 / 960.
+const UnderNotchCase kUnderNotch[] = {
+    {"TopBarStopsUnderTheNotch", false, SafeAreaFitter::Top, {0, 0}, {1, 908.0f / 960.0f}},
+    {"BothBarsInside", false, SafeAreaFitter::Vertical, {0, 40.0f / 960.0f}, {1, 908.0f / 960.0f}},
+    {"TheNotchStripAboveIt", true, SafeAreaFitter::Top, {0, 908.0f / 960.0f}, {1, 1}},
+    {"TheHomeBarStripBelow", true, SafeAreaFitter::Bottom, {0, 0}, {1, 40.0f / 960.0f}},
+};
+
+class FitterUnderNotch : public UiComponentsTest, public ::testing::WithParamInterface<UnderNotchCase> {};
+
+TEST_P(FitterUnderNotch, AnchorsFollowTheSimulatedSafeAreaAndLeaveWithIt) {
+    const UnderNotchCase& c = GetParam();
+    engine::Screen::SetResolution(540, 960, false);
+    engine::RectTransform* bar = Element("Bar", canvas);
+    auto* fitter = bar->gameObject()->AddComponent<SafeAreaFitter>();
+    fitter->isOuter = c.isOuter;
+    fitter->type = c.type;
+    engine::Screen::SetSafeArea(engine::SimulatedNotch::For(540, 960).safeArea);
+    Frames(1);
+    EXPECT_NEAR(bar->anchorMin().x, c.anchorMin.x, 1e-6f);
+    EXPECT_NEAR(bar->anchorMin().y, c.anchorMin.y, 1e-6f);
+    EXPECT_NEAR(bar->anchorMax().x, c.anchorMax.x, 1e-6f);
+    EXPECT_NEAR(bar->anchorMax().y, c.anchorMax.y, 1e-6f);
+    // A screen without cut-outs again: inner fitters span it all, outer strips shrink to nothing.
+    engine::Screen::SetResolution(540, 960, false);
+    Frames(1);
+    const float edge = c.type == SafeAreaFitter::Bottom ? 0.0f : 1.0f;
+    EXPECT_FLOAT_EQ(bar->anchorMin().y, c.isOuter ? edge : 0.0f);
+    EXPECT_FLOAT_EQ(bar->anchorMax().y, c.isOuter ? edge : 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Notch, FitterUnderNotch, ::testing::ValuesIn(kUnderNotch), tests::ByName());
 
 }  // namespace
 }  // namespace shell::test

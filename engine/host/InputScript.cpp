@@ -1,6 +1,7 @@
 #include "engine/host/InputScript.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include "engine/assets/JsonText.h"
 #include "engine/assets/Resources.h"
 #include "engine/scene/World.h"
+#include "engine/ui/UiRaycast.h"
 
 namespace engine {
 
@@ -54,6 +56,14 @@ InputScript InputScript::Parse(const std::string& text, const std::string& label
                 auto code = KeyCodeFromName(it.value().get<std::string>());
                 if (!code) throw fail(at + "/" + key, "unknown key '" + it.value().get<std::string>() + "'");
                 (key == "press" ? event.press : event.release) = *code;
+            } else if (key == "click") {
+                const json& v = it.value();
+                if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+                    throw fail(at + "/click", "expected [x, y] in screen pixels");
+                const Vector2 point(v[0].get<float>(), v[1].get<float>());
+                if (!std::isfinite(point.x) || !std::isfinite(point.y) || std::fabs(point.x) > 100000.0f || std::fabs(point.y) > 100000.0f)
+                    throw fail(at + "/click", "expected a point within 100000 pixels");
+                event.click = point;
             } else if (key == "pause") {
                 if (!it.value().is_boolean()) throw fail(at + "/pause", "expected true or false");
                 event.pause = it.value().get<bool>();
@@ -61,7 +71,7 @@ InputScript InputScript::Parse(const std::string& text, const std::string& label
                 throw fail(at + "/" + key, "unknown field");
             }
         }
-        if (actions == 0) throw fail(at, "an event needs \"joystick\", \"press\", \"release\" or \"pause\"");
+        if (actions == 0) throw fail(at, "an event needs \"joystick\", \"press\", \"release\", \"click\" or \"pause\"");
         script.events_.push_back(event);
     }
     std::stable_sort(script.events_.begin(), script.events_.end(),
@@ -84,6 +94,7 @@ void InputScript::Apply(int frame) const {
         if (it->joystick) Input::SetJoystickDirection(*it->joystick);
         if (it->press) Input::SetKeyState(*it->press, true);
         if (it->release) Input::SetKeyState(*it->release, false);
+        if (it->click) UiRaycast::Click(*it->click);
         if (it->pause) World::Get().BroadcastApplicationPause(*it->pause);
     }
 }

@@ -4,7 +4,8 @@
 // An event of frame k is applied just before the (k+1)-th frame runs (frame 0 = the first frame).
 // The joystick direction holds until the next joystick event; a press holds the key until its release.
 // {"frame": N, "pause": true} sends the app to the background before that frame, "pause": false brings
-// it back (every component hears OnApplicationPause).
+// it back (every component hears OnApplicationPause). {"frame": N, "click": [x, y]} taps the interface at
+// that screen pixel (from the lower left): the button there is pressed, as a finger's tap would.
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -28,6 +29,7 @@ public:
         std::optional<Vector2> joystick;
         std::optional<KeyCode> press;
         std::optional<KeyCode> release;
+        std::optional<Vector2> click;
         std::optional<bool> pause;
     };
 

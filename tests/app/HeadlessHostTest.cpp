@@ -10,6 +10,13 @@
 
 #include "engine/host/HeadlessHost.h"
 #include "engine/host/InputScript.h"
+#include "engine/loop/Runtime.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/view/Screen.h"
 #include "tests/CaseNames.h"
 
 namespace {
@@ -124,6 +131,30 @@ TEST(InputScriptParse, RejectsUnknownKeysAndFields) {
     auto script = engine::InputScript::Parse(R"({"events":[{"frame":5,"release":"S"},{"frame":1,"joystick":[1,0]}]})", "x");
     ASSERT_EQ(script.events().size(), 2u);
     EXPECT_EQ(script.events()[0].frame, 1);
+    for (const char* click : {"[1]", "[\"a\", 2]", "[1e9, 0]"})
+        EXPECT_THROW(engine::InputScript::Parse(std::string(R"({"events":[{"frame":1,"click":)") + click + "}]}", "x"),
+                     engine::InputScriptError)
+            << click;
+}
+
+// A scripted tap presses the button under that screen pixel, on its frame only.
+TEST(InputScriptApply, AClickPressesTheButtonUnderThePoint) {
+    engine::ResetRuntime();
+    engine::Screen::SetResolution(540, 960, false);
+    engine::GameObject* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<engine::Canvas>();
+    engine::GameObject* ok = engine::GameObject::Create("Ok");
+    ok->transform()->SetParent(canvas->transform(), false);
+    ok->AddComponent<engine::RectTransform>()->SetSizeDelta({100, 50});
+    ok->AddComponent<engine::Image>();
+    int clicks = 0;
+    ok->AddComponent<engine::Button>()->AddClickListener([&clicks] { ++clicks; });
+    const auto script = engine::InputScript::Parse(R"({"events":[{"frame":2,"click":[270,480]},{"frame":3,"click":[10,10]}]})", "x");
+    for (int frame = 0; frame < 5; ++frame) script.Apply(frame);
+    EXPECT_EQ(clicks, 1) << "the second tap hit nothing";
+    engine::ResetRuntime();
+    engine::Screen::ResetToDefaults();
 }
 
 }  // namespace

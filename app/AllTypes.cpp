@@ -1,5 +1,6 @@
 #include "app/AllTypes.h"
 
+#include "app/gallery/Register.h"
 #include "engine/anim/Register.h"
 #include "engine/audio/Register.h"
 #include "engine/input/Register.h"
@@ -51,6 +52,7 @@ void RegisterAllTypes() {
     shell::RegisterHudTypes();
     shell::RegisterOverlayTypes();
     shell::RegisterUiTypes();
+    RegisterGalleryTypes();
     // Each host run is one life of the app.
     StartShell();
 }

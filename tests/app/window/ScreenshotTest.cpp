@@ -5,6 +5,7 @@
 #include <stb_image.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <chrono>
 #include <cstdio>
@@ -362,6 +363,195 @@ TEST_F(ScreenshotTest, SetResolutionResizesTheDrawingSurface) {
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(picture.width, 600);
     EXPECT_EQ(picture.height, 480);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the gallery: the app shell's interface pieces drawn together (assets/Scenes/Gallery.json)
+
+// An element's box in the picture (x right, y down), from the snapshot: its centre in pixels (the
+// overlay canvas places the elements' pivots there; the gallery's are centred) and its size in
+// interface units, at the canvas scale (1080 reference units across the picture).
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // inclusive
+    int width() const { return x1 - x0 + 1; }
+    int height() const { return y1 - y0 + 1; }
+};
+
+Box BoxOf(const json& snapshot, const std::string& path, const Picture& picture) {
+    const json* object = ObjectAt(snapshot, path);
+    EXPECT_NE(object, nullptr) << "no " << path << " in the snapshot";
+    if (!object) return {};
+    const json& size = (*Fields(*object, "RectTransform"))["sizeDelta"];
+    const float scale = static_cast<float>(picture.width) / 1080.0f;
+    const engine::Vector3 centre = Vec((*object)["position"]);
+    const float hw = size[0].get<float>() * scale * 0.5f, hh = size[1].get<float>() * scale * 0.5f;
+    return {static_cast<int>(std::lround(centre.x - hw)), static_cast<int>(std::lround(picture.height - centre.y - hh)),
+            static_cast<int>(std::lround(centre.x + hw)) - 1, static_cast<int>(std::lround(picture.height - centre.y + hh)) - 1};
+}
+
+// A colour written "#RRGGBB".
+std::array<unsigned char, 3> Hex(const char* text) {
+    const unsigned long v = std::strtoul(text + 1, nullptr, 16);
+    return {static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 8 & 0xFF), static_cast<unsigned char>(v & 0xFF)};
+}
+
+bool Near(const Picture& picture, int x, int y, const char* colour, int tolerance) {
+    return Distance(picture.At(x, y), Hex(colour).data()) <= tolerance;
+}
+
+class GalleryTest : public ScreenshotTest {
+protected:
+    // The gallery after `frames` frames, with the input script `events` (none when empty).
+    void ShootGallery(const std::string& flags, int frames, const std::string& events, Picture& picture, json& snapshot) {
+        std::string args = "--scene Gallery --frames " + std::to_string(frames) + " " + flags;
+        if (!events.empty()) {
+            std::ofstream(dir / "input.json") << R"({"events":[)" << events << "]}";
+            args += " --input " + (dir / "input.json").string();
+        }
+        Shoot(args, picture, snapshot);
+    }
+    // A tap on the middle of an element, in screen pixels from the lower left as input scripts take them.
+    static std::string TapOn(const json& snapshot, const std::string& path, int frame) {
+        const json* object = ObjectAt(snapshot, path);
+        EXPECT_NE(object, nullptr) << path;
+        if (!object) return {};
+        const engine::Vector3 p = Vec((*object)["position"]);
+        return R"({"frame":)" + std::to_string(frame) + R"(,"click":[)" + std::to_string(p.x) + "," + std::to_string(p.y) + "]}";
+    }
+};
+
+TEST_F(GalleryTest, GradientsFlipsParticlesAndTheTitlesFontMaterialAreDrawn) {
+    Picture picture;
+    json snapshot;
+    ShootGallery("", 30, "", picture, snapshot);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Angle 0 runs from color2 at the bottom to color1 at the top; angle 90 from left to right.
+    const Box vertical = BoxOf(snapshot, "Gallery/SafeArea/Gradients/GradientVertical", picture);
+    const int vx = (vertical.x0 + vertical.x1) / 2;
+    EXPECT_TRUE(Near(picture, vx, vertical.y0 + 2, "#E53935", 30)) << "not red at the top";
+    EXPECT_TRUE(Near(picture, vx, vertical.y1 - 2, "#1E88E5", 30)) << "not blue at the bottom";
+    const Box across = BoxOf(snapshot, "Gallery/SafeArea/Gradients/GradientHorizontal", picture);
+    const int ay = (across.y0 + across.y1) / 2;
+    EXPECT_TRUE(Near(picture, across.x0 + 2, ay, "#43A047", 30)) << "not green on the left";
+    EXPECT_TRUE(Near(picture, across.x1 - 2, ay, "#FDD835", 30)) << "not yellow on the right";
+
+    // The flipped flags are the plain one mirrored, pixel column for column (row for row).
+    const Box plain = BoxOf(snapshot, "Gallery/SafeArea/Flips/Picture", picture);
+    const Box across2 = BoxOf(snapshot, "Gallery/SafeArea/Flips/PictureFlipH", picture);
+    const Box upDown = BoxOf(snapshot, "Gallery/SafeArea/Flips/PictureFlipV", picture);
+    ASSERT_EQ(plain.width(), across2.width());
+    ASSERT_EQ(plain.height(), upDown.height());
+    int mirrored = 0, mirroredUpDown = 0, same = 0, total = 0;
+    for (int dy = 2; dy < plain.height() - 2; ++dy)
+        for (int dx = 2; dx < plain.width() - 2; ++dx) {
+            const unsigned char* p = picture.At(plain.x0 + dx, plain.y0 + dy);
+            ++total;
+            mirrored += Distance(p, picture.At(across2.x1 - dx, across2.y0 + dy)) < 60;
+            mirroredUpDown += Distance(p, picture.At(upDown.x0 + dx, upDown.y1 - dy)) < 60;
+            same += Distance(p, picture.At(across2.x0 + dx, across2.y0 + dy)) < 60;
+        }
+    EXPECT_GT(mirrored, total * 95 / 100) << "the horizontal flip is not the plain flag mirrored";
+    EXPECT_GT(mirroredUpDown, total * 95 / 100) << "the vertical flip is not the plain flag upside down";
+    EXPECT_LT(same, total * 80 / 100) << "the flag looks the same mirrored: the check would prove nothing";
+
+    // The particle graphic drew its sparks over the background.
+    const Box sparks = BoxOf(snapshot, "Gallery/SafeArea/Motion/Sparkles", picture);
+    const auto backdrop = Hex("#263238");
+    EXPECT_GT(Standout(picture, (sparks.x0 + sparks.x1) / 2, (sparks.y0 + sparks.y1) / 2, sparks.width() / 2,
+                       sparks.height() / 2, backdrop.data(), 60),
+              0.05)
+        << "no particles drawn";
+
+    // The title's glyphs are tinted gold by its font material, not the label's plain white: the left
+    // third of the top bar (140 units high) is where it is.
+    int gold = 0, white = 0;
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < picture.width / 3; ++x) {
+            const unsigned char* c = picture.At(x, y);
+            gold += c[0] > 220 && c[1] > 180 && c[1] < 235 && c[2] < 130;
+            white += c[0] > 235 && c[1] > 235 && c[2] > 235;
+        }
+    EXPECT_GT(gold, 200) << "the title is not gold";
+    EXPECT_LT(white, gold / 10) << "the title is drawn in its own white";
+}
+
+TEST_F(GalleryTest, TheToastButtonShowsTheToastAtItsHoldWhileCoinsFlyIn) {
+    Picture before, held, later;
+    json layout, atHold, atEnd;
+    ShootGallery("", 1, "", before, layout);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string taps = TapOn(layout, "Gallery/SafeArea/BottomBar/ToastButton", 5) + "," +
+                             TapOn(layout, "Gallery/SafeArea/BottomBar/CoinButton", 50);
+    // Tapped before frame 5, risen in over 0.25 s (15 frames), held for 2 s: frame 80 is in the hold. The
+    // coins, tapped half a second before, are still flying (they land within 1.15 s).
+    ShootGallery("", 80, taps, held, atHold);
+    ASSERT_FALSE(HasFatalFailure());
+    const json* item = ObjectAt(atHold, "SimpleToastMessageView(Clone)/Align/Item");
+    ASSERT_NE(item, nullptr) << "no toast was made";
+    EXPECT_EQ((*Fields(*item, "RectTransform"))["anchoredPosition"], json::array({0.0, 50.0})) << "not at its hold";
+    const json* message = ObjectAt(atHold, "SimpleToastMessageView(Clone)/Align/Item/Message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ((*Fields(*message, "Text"))["text"], "Hello from the gallery");
+
+    // In the picture: a dark band with white text where the item is.
+    const engine::Vector3 centre = Vec((*item)["position"]);
+    const int cx = static_cast<int>(centre.x), cy = held.height - 1 - static_cast<int>(centre.y);
+    int darker = 0, ink = 0, total = 0;
+    for (int y = cy - 20; y <= cy + 20; ++y)
+        for (int x = cx - 200; x <= cx + 200; ++x) {
+            ++total;
+            const unsigned char *now = held.At(x, y), *was = before.At(x, y);
+            darker += now[0] + now[1] + now[2] + 30 < was[0] + was[1] + was[2];
+            ink += now[0] > 230 && now[1] > 230 && now[2] > 230;
+        }
+    EXPECT_GT(darker, total / 2) << "no toast background at (" << cx << ", " << cy << ")";
+    EXPECT_GT(ink, total / 50) << "no toast text";
+
+    // The coin icons are on their way: yellow discs between the button and the display.
+    const Box button = BoxOf(layout, "Gallery/SafeArea/BottomBar/CoinButton", before);
+    const Box display = BoxOf(layout, "Gallery/SafeArea/TopBar/CoinHUD", before);
+    int coins = 0;
+    for (int y = display.y1 + 1; y < button.y0; ++y)
+        for (int x = 0; x < held.width; ++x)
+            coins += Near(held, x, y, "#FFC107", 40) && !Near(before, x, y, "#FFC107", 40);
+    EXPECT_GT(coins, 300) << "no coin icons in flight";
+
+    // Once they have landed, the display shows the raised balance.
+    ShootGallery("", 200, TapOn(layout, "Gallery/SafeArea/BottomBar/CoinButton", 5), later, atEnd);
+    ASSERT_FALSE(HasFatalFailure());
+    const json* label = ObjectAt(atEnd, "Gallery/SafeArea/TopBar/CoinHUD/CoinLabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ((*Fields(*label, "Text"))["text"], "145");
+}
+
+TEST_F(GalleryTest, UnderTheNotchTheBarsKeepToTheSafeAreaAndTheStripsFillTheRest) {
+    Picture plain, notched;
+    json plainSnap, notchSnap;
+    ShootGallery("", 3, "", plain, plainSnap);
+    ASSERT_FALSE(HasFatalFailure());
+    ShootGallery("--notch", 3, "", notched, notchSnap);
+    ASSERT_FALSE(HasFatalFailure());
+    const int w = notched.width, h = notched.height;
+    // 540 x 960 with the notch: 52 pixels kept clear at the top, 40 at the bottom.
+    const int top = 52, bottom = 40;
+    EXPECT_TRUE(Near(notched, w / 2, 10, "#000000", 10)) << "no notch drawn";
+    EXPECT_TRUE(Near(notched, 1, 1, "#000000", 10)) << "no rounded corner drawn";
+    EXPECT_TRUE(Near(notched, 80, top / 2, "#7E57C2", 20)) << "the strip beside the notch is not the outer top fitter";
+    EXPECT_TRUE(Near(notched, 80, top + 6, "#1E88E5", 20)) << "the top bar does not start under the notch";
+    EXPECT_TRUE(Near(notched, w / 2, h - bottom / 2, "#00897B", 20)) << "the home bar strip is not the outer bottom fitter";
+    EXPECT_TRUE(Near(notched, w / 2, h - bottom - 6, "#1E88E5", 20)) << "the bottom bar does not end above the home bar";
+    // Without it the bars reach the screen's edges and nothing is cut off.
+    EXPECT_TRUE(Near(plain, w / 2, 10, "#1E88E5", 20));
+    EXPECT_TRUE(Near(plain, 1, 1, "#1E88E5", 20));
+    EXPECT_TRUE(Near(plain, w / 2, h - 10, "#1E88E5", 20));
+    // The inner fitter's anchors are the safe area's.
+    const json& anchors = *Fields(*ObjectAt(notchSnap, "Gallery/SafeArea"), "RectTransform");
+    EXPECT_NEAR(anchors["anchorMin"][1].get<double>(), bottom / 960.0, 1e-6);
+    EXPECT_NEAR(anchors["anchorMax"][1].get<double>(), (960.0 - top) / 960.0, 1e-6);
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 // once a frame (Graphic::UpdateMesh on every graphic):
 //   BM_RebuildScreen/N      N graphics, every mesh marked dirty: built, then through its effects
 //   BM_UnchangedScreen/N    the same screen with nothing changed: only the check that nothing did
+//   BM_ParticleGraphicFrame/N  a particle graphic's frame with N live particles on a 2 x 2 sheet: the
+//                              system advanced by the graphic, then its quads built
 // A third of the graphics are Filled images (a radial fill), the rest plain; each one has a gradient,
 // and every other one a flip as well.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "engine/core/Time.h"
 #include "engine/loop/Runtime.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -15,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "shell/ui/SpriteFlip.h"
 #include "shell/ui/UIGradient.h"
+#include "shell/ui/UIParticle.h"
 
 namespace {
 
@@ -66,6 +70,37 @@ void BM_UnchangedScreen(benchmark::State& state) {
     engine::ResetRuntime();
 }
 BENCHMARK(BM_UnchangedScreen)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+void BM_ParticleGraphicFrame(benchmark::State& state) {
+    engine::ResetRuntime();
+    const int count = static_cast<int>(state.range(0));
+    engine::GameObject* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<engine::Canvas>();
+    engine::GameObject* object = engine::GameObject::Create("Sparks");
+    object->transform()->SetParent(canvas->transform(), false);
+    object->AddComponent<engine::RectTransform>();
+    auto* system = object->AddComponent<engine::ParticleSystem>();
+    system->main.playOnAwake = false;
+    system->main.maxParticles = count;
+    system->main.startLifetime = 1000.0f;  // none dies during the run
+    system->emission.rateOverTime = 0.0f;
+    system->shape.shapeType = engine::ParticleSystemShapeType::Circle;
+    system->textureSheetAnimation.enabled = true;
+    system->textureSheetAnimation.numTilesX = system->textureSheetAnimation.numTilesY = 2;
+    auto* graphic = object->AddComponent<shell::UIParticle>();
+    system->Emit(count);
+    engine::Time::deltaTime = 1.0f / 60.0f;  // as the frame loop would set it
+    size_t vertices = 0;
+    for (auto _ : state) {
+        graphic->Update();
+        vertices += graphic->UpdateMesh()->vertices().size();
+    }
+    benchmark::DoNotOptimize(vertices);
+    state.SetItemsProcessed(state.iterations() * count);
+    engine::ResetRuntime();
+}
+BENCHMARK(BM_ParticleGraphicFrame)->Arg(120)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -15,6 +15,7 @@ constexpr float kGravity = -9.81f;
 // A long Simulate call advances in steps of this size, so that emission and ageing stay in step.
 constexpr float kSimulateStep = 1.0f / 50.0f;
 const FieldRange kTileCountRange{1.0, 1024.0, "a sheet has 1 to 1024 tiles each way"};
+const FieldRange kRowIndexRange{0.0, 1023.0, "a sheet's row is 0 to 1023"};
 const FieldRange kCycleCountRange{1.0, 10000.0, "a sheet plays 1 to 10000 times a life"};
 
 std::vector<Ref<ParticleSystem>>& Enabled() {
@@ -79,7 +80,7 @@ void ParticleSystemTextureSheet::Fields(FieldVisitor& v) {
     v("frameOverTimeCurve", frameOverTimeCurve);
     v("frameOverTimeCurveMin", frameOverTimeCurveMin);
     v("cycleCount", cycleCount, kCycleCountRange);
-    v("rowIndex", rowIndex, kTileCountRange);
+    v("rowIndex", rowIndex, kRowIndexRange);
 }
 
 void ParticleSystem::Fields(FieldVisitor& v) {

@@ -1,6 +1,11 @@
 #include "UiTestSupport.h"
 #include "engine/ui/ParticleSystem.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/SceneFile.h"
+#include "tests/CaseNames.h"
+
 namespace engine::test {
 
 // A system emitting 10 particles a second that live 5 seconds, made inactive so each case sets it up
@@ -193,5 +198,48 @@ TEST_F(Particles, ACircleSendsParticlesOutwardInItsPlane) {
     system->Emit(10);
     for (const Particle& p : system->GetParticles()) EXPECT_GT(p.velocity.z, 0.0f);
 }
+
+}  // namespace engine::test
+
+namespace engine::test {
+
+// A texture sheet as scene files write it: the first row and whole sheets load, a sheet of no tiles
+// or a row past any sheet is refused naming the field.
+struct SheetFileCase {
+    const char* name;
+    const char* sheet;
+    const char* refusedField;  // null: it loads
+};
+const SheetFileCase kSheetFiles[] = {
+    {"TheFirstRowLoads", R"({"enabled": true, "numTilesX": 4, "numTilesY": 2, "animation": 1, "rowIndex": 0})", nullptr},
+    {"ACurveAndItsLowerCurveLoad", R"({"frameOverTimeCurve": {"keys": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]},
+       "frameOverTimeCurveMin": {"keys": [{"time": 0, "value": 0.5}]}, "cycleCount": 3})", nullptr},
+    {"NoTilesAcrossIsRefused", R"({"numTilesX": 0})", "numTilesX"},
+    {"ARowPastAnySheetIsRefused", R"({"rowIndex": 1024})", "rowIndex"},
+    {"NoCyclesIsRefused", R"({"cycleCount": 0})", "cycleCount"},
+};
+
+class SheetFiles : public UiTest, public ::testing::WithParamInterface<SheetFileCase> {};
+
+TEST_P(SheetFiles, LoadOrAreRefusedByName) {
+    const SheetFileCase& c = GetParam();
+    const auto scene = nlohmann::json::parse(std::string(R"({"objects": [{"name": "Fx", "components": [
+      {"type": "ParticleSystem", "fields": {"textureSheetAnimation": )") + c.sheet + "}}]}]}");
+    if (!c.refusedField) {
+        std::vector<GameObject*> roots;
+        ASSERT_NO_THROW(roots = BuildObjects(scene, "sheet.json"));
+        const ParticleSystemTextureSheet& sheet = roots.at(0)->GetComponent<ParticleSystem>()->textureSheetAnimation;
+        EXPECT_EQ(sheet.HasCurve(), std::string(c.sheet).find("Curve") != std::string::npos);
+        return;
+    }
+    try {
+        BuildObjects(scene, "sheet.json");
+        ADD_FAILURE() << "loaded";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find(c.refusedField), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheet, SheetFiles, ::testing::ValuesIn(kSheetFiles), tests::ByName());
 
 }  // namespace engine::test

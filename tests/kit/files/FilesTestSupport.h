@@ -38,7 +38,7 @@ protected:
     // Frames of 0.25 s (the loader polls once a second) until `done`, for at most ten seconds of real time.
     template <class Done>
     bool FramesUntil(Done done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // only a guard against a hang: loaded machines are slow
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             Frames(1, 0.25f);

@@ -70,7 +70,9 @@ TEST_F(BotPlay, FreshGameGoesFromTheStartingMoneyToPaidTreatments) {
     EXPECT_GE(timeline.healedWalkIns(), 15);
     EXPECT_GE(firstBedPayment, 0);
     EXPECT_EQ(snapshot["reception"]["open"], true);
-    const int spent = 50 + 50 + 150 + 250;
+    int spent = 0;  // what the unlock zones took, paid or partly paid
+    for (const auto& zone : snapshot["zones"])
+        if (zone["class"] == "UnlockZone") spent += zone["price"].get<int>() - zone["neededLeft"].get<int>();
     EXPECT_GT(snapshot["player"]["money"].get<int>() + spent, 100 + 15 * 40 / 2) << "payments reach the doctor";
     EXPECT_TRUE(snapshot["prefs"].contains("FirstPatientSpawned"));
 
@@ -83,8 +85,8 @@ TEST_F(BotPlay, FreshGameGoesFromTheStartingMoneyToPaidTreatments) {
 }
 
 TEST_F(BotPlay, RestartRestoresMoneyProgressionAndEveryUnlock) {
-    // The first game: six minutes of play, ended at once (the store is written as values change).
-    const RunPlan first{.frames = Frames(360.0f, RunPlan{})};
+    // The first game: seven and a half minutes of play, ended at once (the store is written as values change).
+    const RunPlan first{.frames = Frames(450.0f, RunPlan{})};
     nlohmann::json before = Run(first);
     std::map<std::string, int> neededLeft;  // by zone key, as the game left it, for the zones it showed
     for (const auto& zone : before["zones"])

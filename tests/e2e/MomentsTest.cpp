@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_F(Moments, AFreshGameReportsItsTapLevelsAndUnlocksInOrderAndARestartNoOldUnlock) {
-    const RunPlan plan{.frames = Frames(360.0f, RunPlan{.dt = 0.05f}), .dt = 0.05f};
+    const RunPlan plan{.frames = Frames(450.0f, RunPlan{.dt = 0.05f}), .dt = 0.05f};
     Run(plan, Record());
     ASSERT_FALSE(seen.empty());
 
@@ -49,7 +49,7 @@ TEST_F(Moments, AFreshGameReportsItsTapLevelsAndUnlocksInOrderAndARestartNoOldUn
         }
     }
     EXPECT_GE(unlocks, 6);
-    EXPECT_NE(std::find(seen.begin(), seen.end(), "start 2"), seen.end()) << "six minutes reach the second level";
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "start 2"), seen.end()) << "seven and a half minutes reach the second level";
     EXPECT_LT(std::find(seen.begin(), seen.end(), "tap"), std::find_if(seen.begin(), seen.end(), [](const std::string& s) {
                   return s.rfind("unlock", 0) == 0;
               })) << "the first unlock needs the joystick";

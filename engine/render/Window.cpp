@@ -81,6 +81,9 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, WindowListener&
         if (action == GLFW_REPEAT) return;
         if (auto code = KeyCodeFromGlfw(key)) Of(h).listener_->OnKey(*code, action == GLFW_PRESS);
     });
+    glfwSetCharCallback(window->handle_, [](GLFWwindow* h, unsigned int codepoint) {
+        Of(h).listener_->OnCharacter(static_cast<char32_t>(codepoint));
+    });
     glfwSetMouseButtonCallback(window->handle_, [](GLFWwindow* h, int button, int action, int) {
         if (button != GLFW_MOUSE_BUTTON_LEFT) return;
         Window& w = Of(h);

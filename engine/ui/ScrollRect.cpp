@@ -106,8 +106,8 @@ float ScrollRect::UnitsPerPixel() const {
     return scale > 0.0f ? 1.0f / scale : 1.0f;
 }
 
-float ScrollRect::PointerX(const PointerEventData& data) const {
-    return viewRect()->transform()->InverseTransformPoint(Vector3(data.position.x, data.position.y, 0.0f)).x;
+float ScrollRect::PointerX(Vector2 screenPoint) const {
+    return viewRect()->transform()->InverseTransformPoint(Vector3(screenPoint.x, screenPoint.y, 0.0f)).x;
 }
 
 void ScrollRect::OnBeginDrag(PointerEventData& data) {
@@ -115,14 +115,15 @@ void ScrollRect::OnBeginDrag(PointerEventData& data) {
     if (!horizontal || !Measure(span)) return;
     dragging_ = true;
     StopMovement();
-    dragStartPointer_ = PointerX(data);
+    // From where the finger went down, so the content stays under it.
+    dragStartPointer_ = PointerX(data.pressPosition);
     dragStartLeft_ = span.left;
 }
 
 void ScrollRect::OnDrag(PointerEventData& data) {
     if (!dragging_ || !content || !viewRect()) return;
     velocity_ = Vector2(data.velocity.x * UnitsPerPixel(), 0.0f);
-    MoveContentTo(dragStartLeft_ + (PointerX(data) - dragStartPointer_));
+    MoveContentTo(dragStartLeft_ + (PointerX(data.position) - dragStartPointer_));
 }
 
 void ScrollRect::OnEndDrag(PointerEventData& data) {

@@ -65,7 +65,8 @@ private:
     float MoveContentTo(float left);
     // Viewport units per screen pixel.
     float UnitsPerPixel() const;
-    float PointerX(const PointerEventData& data) const;
+    // A screen point's x in viewport space.
+    float PointerX(Vector2 screenPoint) const;
     void NotifyIfMoved();
 
     Vector2 velocity_;

@@ -5,6 +5,9 @@
 // The joystick direction holds until the next joystick event; a press holds the key until its release.
 // {"frame": N, "pause": true} sends the app to the background before that frame, "pause": false brings
 // it back (every component hears OnApplicationPause).
+// A finger on the interface, in screen pixels from the bottom left: {"frame": N, "pointerDown": [x, y]},
+// then "pointerMove": [x, y] and "pointerUp": true, handed to the interface's event dispatcher (one
+// event may hold all three, applied in that order).
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -29,6 +32,9 @@ public:
         std::optional<KeyCode> press;
         std::optional<KeyCode> release;
         std::optional<bool> pause;
+        std::optional<Vector2> pointerDown;
+        std::optional<Vector2> pointerMove;
+        bool pointerUp = false;
     };
 
     static InputScript Parse(const std::string& text, const std::string& label);

@@ -91,13 +91,16 @@ void ScrollRect::NotifyIfMoved() {
 }
 
 void ScrollRect::RebuildContentLayout() {
+    if (HorizontalLayoutGroup* row = FitContentToRow()) row->LayoutRebuild();
+}
+
+HorizontalLayoutGroup* ScrollRect::FitContentToRow() {
     RectTransform* moved = content.get();
-    if (!moved) return;
-    if (auto* row = moved->GetComponent<HorizontalLayoutGroup>()) {
-        const float width = row->preferredWidth();
-        if (moved->rect().width != width) moved->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, width);
-        row->LayoutRebuild();
-    }
+    HorizontalLayoutGroup* row = moved ? moved->GetComponent<HorizontalLayoutGroup>() : nullptr;
+    if (!row) return nullptr;
+    const float width = row->preferredWidth();
+    if (moved->rect().width != width) moved->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, width);
+    return row;
 }
 
 float ScrollRect::UnitsPerPixel() const {
@@ -138,7 +141,8 @@ void ScrollRect::OnDisable() {
 }
 
 void ScrollRect::LateUpdate() {
-    RebuildContentLayout();
+    // The row lays its items out in its own late step.
+    FitContentToRow();
     if (!dragging_) {
         const float dt = Time::unscaledDeltaTime;
         if (!inertia) StopMovement();

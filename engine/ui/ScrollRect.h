@@ -17,6 +17,7 @@
 
 namespace engine {
 
+class HorizontalLayoutGroup;
 class RectTransform;
 
 class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
@@ -60,6 +61,8 @@ private:
         float viewLeft = 0.0f;
     };
     bool Measure(Span& span) const;
+    // The content as wide as the row on it; answers the row (null without one).
+    HorizontalLayoutGroup* FitContentToRow();
     // Puts the content's left edge at `left` (in viewport space), kept within the edges; answers where
     // it went.
     float MoveContentTo(float left);

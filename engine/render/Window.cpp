@@ -108,11 +108,12 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, WindowListener&
     });
     glfwSetWindowFocusCallback(window->handle_, [](GLFWwindow* h, int focused) {
         Window& w = Of(h);
+        // The focus first: a press the focus takes along is let go without a click.
+        w.listener_->OnFocus(focused == GLFW_TRUE);
         if (!focused && w.pointerDown_) {
             w.pointerDown_ = false;
             w.listener_->OnPointerUp();
         }
-        w.listener_->OnFocus(focused == GLFW_TRUE);
     });
     glfwSetWindowIconifyCallback(window->handle_, [](GLFWwindow* h, int iconified) {
         Of(h).listener_->OnIconify(iconified == GLFW_TRUE);

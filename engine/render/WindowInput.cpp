@@ -48,6 +48,8 @@ void WindowInput::FocusLost() {
     physical_.fill(false);
     tapped_.fill(false);
     debugS_ = false;
+    // A finger that goes with the focus is no click.
+    if (EventSystem* events = EventSystem::current()) events->PointerCancel();
     PointerUp();
 }
 

@@ -138,6 +138,12 @@ void EventSystem::PointerUp() {
     Release();
 }
 
+void EventSystem::PointerCancel() {
+    if (!Delivering() || !pressed_) return;
+    data_.eligibleForClick = false;
+    Release();
+}
+
 void EventSystem::Release() {
     // Cleared first: a handler may press again or disable the dispatcher.
     pressed_ = false;

@@ -40,6 +40,8 @@ public:
     void PointerMove(Vector2 position);
     // At the last position the pointer had.
     void PointerUp();
+    // The pointer went away (the window lost the focus): released, no click.
+    void PointerCancel();
     void Character(char32_t character);
 
     // A press and release at one point, as a tap on the screen.

@@ -171,6 +171,10 @@ TEST_F(WindowInterfaceTest, WhatTheInterfaceTakesDoesNotMoveTheJoystick) {
     input.PointerDown(540, 960);
     input.PointerUp();
     EXPECT_EQ(clicks, 1);
+    input.PointerDown(540, 960);
+    input.FocusLost();
+    input.PointerUp();
+    EXPECT_EQ(clicks, 1) << "a press the focus takes along is no click";
     EventSystem::current()->SetEnabled(false);
     input.PointerDown(540, 960);
     input.PointerUp();

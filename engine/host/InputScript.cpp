@@ -10,6 +10,7 @@
 #include "engine/assets/JsonText.h"
 #include "engine/assets/Resources.h"
 #include "engine/scene/World.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiRaycast.h"
 
 namespace engine {
@@ -46,11 +47,16 @@ InputScript InputScript::Parse(const std::string& text, const std::string& label
             const std::string& key = it.key();
             if (key == "frame") continue;
             ++actions;
-            if (key == "joystick") {
+            if (key == "joystick" || key == "pointerDown" || key == "pointerMove") {
                 const json& v = it.value();
-                if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
-                    throw fail(at + "/joystick", "expected [x, y]");
-                event.joystick = Vector2(v[0].get<float>(), v[1].get<float>());
+                if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number() ||
+                    !std::isfinite(v[0].get<double>()) || !std::isfinite(v[1].get<double>()))
+                    throw fail(at + "/" + key, "expected [x, y]");
+                const Vector2 point(v[0].get<float>(), v[1].get<float>());
+                (key == "joystick" ? event.joystick : key == "pointerDown" ? event.pointerDown : event.pointerMove) = point;
+            } else if (key == "pointerUp") {
+                if (!it.value().is_boolean() || !it.value().get<bool>()) throw fail(at + "/pointerUp", "expected true");
+                event.pointerUp = true;
             } else if (key == "press" || key == "release") {
                 if (!it.value().is_string()) throw fail(at + "/" + key, "expected a key name");
                 auto code = KeyCodeFromName(it.value().get<std::string>());
@@ -71,7 +77,9 @@ InputScript InputScript::Parse(const std::string& text, const std::string& label
                 throw fail(at + "/" + key, "unknown field");
             }
         }
-        if (actions == 0) throw fail(at, "an event needs \"joystick\", \"press\", \"release\", \"click\" or \"pause\"");
+        if (actions == 0)
+            throw fail(at, "an event needs \"joystick\", \"press\", \"release\", \"click\", \"pause\", "
+                           "\"pointerDown\", \"pointerMove\" or \"pointerUp\"");
         script.events_.push_back(event);
     }
     std::stable_sort(script.events_.begin(), script.events_.end(),
@@ -96,6 +104,9 @@ void InputScript::Apply(int frame) const {
         if (it->release) Input::SetKeyState(*it->release, false);
         if (it->click) UiRaycast::Click(*it->click);
         if (it->pause) World::Get().BroadcastApplicationPause(*it->pause);
+        if (it->pointerDown) EventSystem::Ensure()->PointerDown(*it->pointerDown);
+        if (EventSystem* events = EventSystem::current(); events && it->pointerMove) events->PointerMove(*it->pointerMove);
+        if (EventSystem* events = EventSystem::current(); events && it->pointerUp) events->PointerUp();
     }
 }
 

@@ -4,8 +4,11 @@
 // An event of frame k is applied just before the (k+1)-th frame runs (frame 0 = the first frame).
 // The joystick direction holds until the next joystick event; a press holds the key until its release.
 // {"frame": N, "pause": true} sends the app to the background before that frame, "pause": false brings
-// it back (every component hears OnApplicationPause). {"frame": N, "click": [x, y]} taps the interface at
-// that screen pixel (from the lower left): the button there is pressed, as a finger's tap would.
+// it back (every component hears OnApplicationPause).
+// A finger on the interface, in screen pixels from the bottom left: {"frame": N, "pointerDown": [x, y]},
+// then "pointerMove": [x, y] and "pointerUp": true, handed to the interface's event dispatcher (one
+// event may hold all three, applied in that order).
+// {"frame": N, "click": [x, y]} is a tap there: down and up at once.
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -31,6 +34,9 @@ public:
         std::optional<KeyCode> release;
         std::optional<Vector2> click;
         std::optional<bool> pause;
+        std::optional<Vector2> pointerDown;
+        std::optional<Vector2> pointerMove;
+        bool pointerUp = false;
     };
 
     static InputScript Parse(const std::string& text, const std::string& label);

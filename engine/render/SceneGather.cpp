@@ -13,6 +13,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ParticleSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RichText.h"
 #include "engine/view/Camera.h"
 
 namespace engine {
@@ -66,6 +67,17 @@ UiElement TextElement(const Text& text) {
     e.fontSize = static_cast<float>(text.fontSize);
     e.alignment = text.alignment;
     e.font = text.font;
+    return e;
+}
+
+// Drawn as a label of its text without the tags; its glyphs take their colours in ApplyMeshEffects.
+UiElement RichTextElement(const RichText& label) {
+    UiElement e;
+    e.kind = UiElement::Kind::Text;
+    e.text = label.PlainText();
+    e.fontSize = static_cast<float>(label.fontSize);
+    e.alignment = label.alignment;
+    e.font = label.font;
     return e;
 }
 
@@ -197,6 +209,7 @@ void SceneGather::Visit(Transform& node, const Context& parent, DrawList& out) {
             UiElement e;
             if (auto* image = dynamic_cast<Image*>(graphic)) e = ImageElement(*image);
             else if (auto* text = dynamic_cast<Text*>(graphic)) e = TextElement(*text);
+            else if (auto* rich = dynamic_cast<RichText*>(graphic)) e = RichTextElement(*rich);
             else e = MeshElement(*graphic);
             e.toCanvasSpace = ctx.world;
             e.rect = rect;

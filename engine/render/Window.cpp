@@ -81,6 +81,9 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, WindowListener&
         if (action == GLFW_REPEAT) return;
         if (auto code = KeyCodeFromGlfw(key)) Of(h).listener_->OnKey(*code, action == GLFW_PRESS);
     });
+    glfwSetCharCallback(window->handle_, [](GLFWwindow* h, unsigned int codepoint) {
+        Of(h).listener_->OnCharacter(static_cast<char32_t>(codepoint));
+    });
     glfwSetMouseButtonCallback(window->handle_, [](GLFWwindow* h, int button, int action, int) {
         if (button != GLFW_MOUSE_BUTTON_LEFT) return;
         Window& w = Of(h);
@@ -105,11 +108,12 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, WindowListener&
     });
     glfwSetWindowFocusCallback(window->handle_, [](GLFWwindow* h, int focused) {
         Window& w = Of(h);
+        // The focus first: a press the focus takes along is let go without a click.
+        w.listener_->OnFocus(focused == GLFW_TRUE);
         if (!focused && w.pointerDown_) {
             w.pointerDown_ = false;
             w.listener_->OnPointerUp();
         }
-        w.listener_->OnFocus(focused == GLFW_TRUE);
     });
     glfwSetWindowIconifyCallback(window->handle_, [](GLFWwindow* h, int iconified) {
         Of(h).listener_->OnIconify(iconified == GLFW_TRUE);

@@ -1,7 +1,7 @@
 #pragma once
-// The game's window (GLFW) with an OpenGL 3.3 core context made current. It reports keys, the pointer
-// (in screen pixels, origin at the bottom left, as the engine counts them), size, focus and iconify
-// changes to a listener, and switches between a window and full screen.
+// The game's window (GLFW) with an OpenGL 3.3 core context made current. It reports keys, typed
+// characters, the pointer (in screen pixels, origin at the bottom left, as the engine counts them), size,
+// focus and iconify changes to a listener, and switches between a window and full screen.
 #include <memory>
 #include <string>
 
@@ -18,6 +18,8 @@ public:
     virtual void OnPointerDown(float x, float y) = 0;
     virtual void OnPointerMove(float x, float y) = 0;
     virtual void OnPointerUp() = 0;
+    // A typed character (a Unicode code point), as the keyboard layout gives it.
+    virtual void OnCharacter(char32_t) {}
     virtual void OnFocus(bool focused) = 0;
     virtual void OnIconify(bool iconified) = 0;
 };

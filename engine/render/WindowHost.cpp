@@ -205,6 +205,7 @@ public:
     }
     void OnPointerMove(float x, float y) override { input_.PointerMove(x, y); }
     void OnPointerUp() override { input_.PointerUp(); }
+    void OnCharacter(char32_t character) override { input_.Character(character); }
     void OnFocus(bool focused) override {
         focused_ = focused;
         if (!focused) input_.FocusLost();

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/ui/UiRaycast.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine {
 
@@ -18,27 +18,39 @@ void WindowInput::KeyEvent(KeyCode key, bool down) {
         if (key == KeyCode::S) debugS_ = ShiftHeld();
     }
     physical_[i] = down;
+    // The keys that edit typed text reach the interface as characters of their own.
+    if (down && (key == KeyCode::Backspace || key == KeyCode::Return)) Character(key == KeyCode::Backspace ? U'\b' : U'\n');
 }
 
 void WindowInput::PointerDown(float x, float y) {
     if (!std::isfinite(x) || !std::isfinite(y)) return;
-    const Vector2 point(x, y);
-    if (UiRaycast::ButtonAt(point)) {
-        UiRaycast::Click(point);
-        return;
-    }
-    joystick_.PointerDown(x, y);
+    interfacePointer_ = EventSystem::Ensure()->PointerDown(Vector2(x, y));
+    if (!interfacePointer_) joystick_.PointerDown(x, y);
 }
 
-void WindowInput::PointerMove(float x, float y) { joystick_.PointerMove(x, y); }
+void WindowInput::PointerMove(float x, float y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    if (EventSystem* events = EventSystem::current()) events->PointerMove(Vector2(x, y));
+    if (!interfacePointer_) joystick_.PointerMove(x, y);
+}
 
-void WindowInput::PointerUp() { joystick_.PointerUp(); }
+void WindowInput::PointerUp() {
+    if (EventSystem* events = EventSystem::current()) events->PointerUp();
+    interfacePointer_ = false;
+    joystick_.PointerUp();
+}
+
+void WindowInput::Character(char32_t character) {
+    if (EventSystem* events = EventSystem::current()) events->Character(character);
+}
 
 void WindowInput::FocusLost() {
     physical_.fill(false);
     tapped_.fill(false);
     debugS_ = false;
-    joystick_.PointerUp();
+    // A finger that goes with the focus is no click.
+    if (EventSystem* events = EventSystem::current()) events->PointerCancel();
+    PointerUp();
 }
 
 void WindowInput::SetJoystickRadius(float radius) {

@@ -8,8 +8,10 @@
 //  - S walks down (W A S D and the arrows steer the joystick), and S is also the game's debug key that
 //    runs time 20 times faster while held. Plain S only walks; Shift+S is the debug key: Input sees S
 //    held while an S pressed with a Shift down stays down, and that S does not walk.
-// Pointer: a press anywhere is a finger on the on-screen joystick, unless it lands on an interface
-// button, which is then clicked instead. The joystick direction is handed to Input only while the
+// Pointer: the interface's event dispatcher (EventSystem) hears every press, move and release; a press
+// is a finger on the on-screen joystick unless an interface element with a pointer handler (a button,
+// a scroll view, an input field) took it. Typed characters, Backspace and Return go to the dispatcher
+// for the selected element. The joystick direction is handed to Input only while the
 // joystick is in use and once when it comes to rest, so a scripted or bot direction is not overwritten
 // by an idle joystick.
 #include <array>
@@ -27,6 +29,8 @@ public:
     void PointerDown(float x, float y);
     void PointerMove(float x, float y);
     void PointerUp();
+    // A typed character (a Unicode code point).
+    void Character(char32_t character);
     // The window lost the keyboard: nothing stays held.
     void FocusLost();
 
@@ -51,6 +55,7 @@ private:
     bool debugS_ = false;               // the S held now was pressed with a Shift: the debug key
     Joystick joystick_;
     bool joystickWasActive_ = false;
+    bool interfacePointer_ = false;  // the press down now was taken by the interface
 };
 
 }  // namespace engine

@@ -41,8 +41,9 @@ public:
     // The mesh for the current rectangle, with the effects applied; rebuilt only when something
     // changed (see above). Null without a RectTransform.
     const VertexHelper* UpdateMesh();
-    // Lets the enabled mesh effects on this object change `mesh`, in component order.
-    void ApplyMeshEffects(VertexHelper& mesh);
+    // Lets the enabled mesh effects on this object change `mesh`, in component order (a label type may
+    // first shape its glyphs' mesh itself).
+    virtual void ApplyMeshEffects(VertexHelper& mesh);
     // How many times the mesh was built, for tests and tools.
     int meshBuilds() const { return meshBuilds_; }
     // The picture the mesh's texture coordinates point into (a resource path); empty for plain colour.

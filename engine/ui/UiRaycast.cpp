@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
@@ -67,14 +68,9 @@ Button* UiRaycast::ButtonAt(Vector2 screenPoint) {
 }
 
 bool UiRaycast::Click(Vector2 screenPoint) {
-    const auto hits = RaycastAll(screenPoint);
-    if (hits.empty()) return false;
-    if (Button* button = hits.front()->GetComponentInParent<Button>(); button && button->IsInteractable()) {
-        button->OnPointerDown();
-        button->OnPointerUp();
-        button->OnPointerClick();
-    }
-    return true;
+    const bool hit = !RaycastAll(screenPoint).empty();
+    EventSystem::Ensure()->Tap(screenPoint);
+    return hit;
 }
 
 }  // namespace engine

@@ -16,8 +16,8 @@ struct UiRaycast {
     static std::vector<Graphic*> RaycastAll(Vector2 screenPoint);
     // The button of the topmost element hit, when that element or an object above it has one.
     static Button* ButtonAt(Vector2 screenPoint);
-    // A pointer click at the point: the button there is pressed. Answers whether an element was hit
-    // (so that a click on the interface is not also a touch on the game).
+    // A tap at the point through the current interface dispatcher (made when there is none): the button
+    // there is clicked. Answers whether an element was hit.
     static bool Click(Vector2 screenPoint);
 };
 

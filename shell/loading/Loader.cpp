@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/EventSystem.h"
 #include "shell/analytics/Analytics.h"
 #include "shell/bootstrap/App.h"
 #include "shell/bootstrap/BuildSetting.h"
@@ -161,8 +162,11 @@ engine::Routine Loader::Loading(engine::CanvasGroup* group, std::vector<engine::
         co_await engine::NextFrame();
     }
 
-    // This engine's interface has no input dispatcher object of its own to retire before the load.
+    // No interface input while the scenes change; the next scene brings its own dispatcher.
+    engine::EventSystem* events = engine::EventSystem::current();
+    if (events) events->SetEnabled(false);
     engine::SceneManager::LoadScene(NextSceneIdx);
+    if (events) Destroy(events->gameObject());
 
     while (loadingTimer > 0.0f) {
         loadingTimer -= 5.0f * engine::Time::deltaTime;

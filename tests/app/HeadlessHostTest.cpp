@@ -128,6 +128,9 @@ TEST(InputScriptParse, RejectsUnknownKeysAndFields) {
     EXPECT_THROW(engine::InputScript::Parse(R"({"events":[{"frame":1,"jump":true}]})", "x"), engine::InputScriptError);
     EXPECT_THROW(engine::InputScript::Parse(R"({"events":[{"frame":1}]})", "x"), engine::InputScriptError);
     EXPECT_THROW(engine::InputScript::Parse(R"([1,2])", "x"), engine::InputScriptError);
+    for (const char* pointer : {R"({"events":[{"frame":1,"pointerDown":[1]}]})", R"({"events":[{"frame":1,"pointerMove":"here"}]})",
+                                R"({"events":[{"frame":1,"pointerUp":false}]})", R"({"events":[{"frame":1,"pointerDown":[1e999,0]}]})"})
+        EXPECT_THROW(engine::InputScript::Parse(pointer, "x"), engine::InputScriptError) << pointer;
     auto script = engine::InputScript::Parse(R"({"events":[{"frame":5,"release":"S"},{"frame":1,"joystick":[1,0]}]})", "x");
     ASSERT_EQ(script.events().size(), 2u);
     EXPECT_EQ(script.events()[0].frame, 1);
@@ -155,6 +158,29 @@ TEST(InputScriptApply, AClickPressesTheButtonUnderThePoint) {
     EXPECT_EQ(clicks, 1) << "the second tap hit nothing";
     engine::ResetRuntime();
     engine::Screen::ResetToDefaults();
+}
+
+// A scripted finger on the interface: down on a button, a move that stays on it, up: one click, on the
+// release.
+TEST(InputScriptApply, APointerDownAndUpClickTheButtonUnderIt) {
+    engine::ResetRuntime();
+    engine::Screen::ResetToDefaults();
+    engine::GameObject* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<engine::Canvas>();
+    engine::GameObject* object = engine::GameObject::Create("Button");
+    object->transform()->SetParent(canvas->transform(), false);
+    object->AddComponent<engine::RectTransform>()->SetSizeDelta({200, 200});
+    object->AddComponent<engine::Image>();
+    int clicks = 0;
+    object->AddComponent<engine::Button>()->AddClickListener([&] { ++clicks; });
+    const auto script = engine::InputScript::Parse(
+        R"({"events":[{"frame":0,"pointerDown":[540,960]},{"frame":1,"pointerMove":[545,960],"pointerUp":true}]})", "x");
+    script.Apply(0);
+    EXPECT_EQ(clicks, 0);
+    script.Apply(1);
+    EXPECT_EQ(clicks, 1);
+    engine::ResetRuntime();
 }
 
 }  // namespace

@@ -6,6 +6,15 @@
 #include "engine/loop/Runtime.h"
 #include "engine/render/KeyMap.h"
 #include "engine/render/WindowInput.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/view/Screen.h"
 
 namespace engine {
 namespace {
@@ -103,6 +112,89 @@ TEST_F(WindowInputTest, JoystickRadiusIgnoresNonsense) {
     EXPECT_FLOAT_EQ(input.joystick().radius(), Joystick::kDefaultRadius);
     input.SetJoystickRadius(60.0f);
     EXPECT_FLOAT_EQ(input.joystick().radius(), 60.0f);
+}
+
+// The window's pointer and keyboard on the interface: what the interface takes is not a touch on the
+// joystick; typed characters, Backspace and Return reach the selected field.
+class WindowInterfaceTest : public WindowInputTest {
+protected:
+    void SetUp() override {
+        WindowInputTest::SetUp();
+        Screen::ResetToDefaults();
+        canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<RectTransform>();
+        canvas->AddComponent<Canvas>();
+    }
+    void TearDown() override {
+        WindowInputTest::TearDown();
+        Screen::ResetToDefaults();
+    }
+    // A 200 x 200 element with a picture at the screen's centre (540, 960).
+    GameObject* Element(const std::string& name) {
+        GameObject* object = GameObject::Create(name);
+        object->transform()->SetParent(canvas->transform(), false);
+        object->AddComponent<RectTransform>()->SetSizeDelta({200, 200});
+        object->AddComponent<Image>();
+        return object;
+    }
+    GameObject* canvas = nullptr;
+};
+
+TEST_F(WindowInterfaceTest, WhatTheInterfaceTakesDoesNotMoveTheJoystick) {
+    struct Case {
+        const char* name;
+        const char* handler;  // "" for a plain picture
+        bool joystick;
+    };
+    const Case cases[] = {{"a plain picture", "", true}, {"a button", "Button", false}, {"a scroll view", "ScrollRect", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetRuntime();
+        SetUp();
+        GameObject* element = Element("Element");
+        int clicks = 0;
+        if (std::string(c.handler) == "Button") element->AddComponent<Button>()->AddClickListener([&] { ++clicks; });
+        if (std::string(c.handler) == "ScrollRect") element->AddComponent<ScrollRect>();
+        input.PointerDown(540, 960);
+        input.PointerMove(540 + 2 * Joystick::kDefaultRadius, 960);
+        Frame();
+        EXPECT_EQ(Input::joystickDirection().x > 0.5f, c.joystick);
+        EXPECT_EQ(input.joystick().isPointerHeld(), c.joystick);
+        input.PointerUp();
+        Frame();
+        EXPECT_EQ(clicks, 0) << "released off the element: no click";
+        EXPECT_NE(EventSystem::current(), nullptr) << "made at the first press";
+    }
+    GameObject* button = Element("Button");
+    int clicks = 0;
+    button->AddComponent<Button>()->AddClickListener([&] { ++clicks; });
+    input.PointerDown(540, 960);
+    input.PointerUp();
+    EXPECT_EQ(clicks, 1);
+    input.PointerDown(540, 960);
+    input.FocusLost();
+    input.PointerUp();
+    EXPECT_EQ(clicks, 1) << "a press the focus takes along is no click";
+    EventSystem::current()->SetEnabled(false);
+    input.PointerDown(540, 960);
+    input.PointerUp();
+    EXPECT_EQ(clicks, 1) << "nothing gets through a disabled dispatcher";
+}
+
+TEST_F(WindowInterfaceTest, TypedCharactersBackspaceAndReturnEditTheSelectedField) {
+    GameObject* object = Element("Field");
+    InputField* field = object->AddComponent<InputField>();
+    std::vector<std::string> ended;
+    field->AddEndEditListener([&](const std::string& text) { ended.push_back(text); });
+    input.PointerDown(540, 960);
+    input.PointerUp();
+    ASSERT_TRUE(field->isFocused());
+    for (char32_t c : std::u32string(U"abc")) input.Character(c);
+    input.KeyEvent(KeyCode::Backspace, true);
+    input.KeyEvent(KeyCode::Backspace, false);
+    input.KeyEvent(KeyCode::Return, true);
+    EXPECT_EQ(field->text(), "ab");
+    EXPECT_EQ(ended, std::vector<std::string>{"ab"});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/view/Register.h"
 #include "shell/loading/Loader.h"
 #include "shell/loading/Register.h"
@@ -196,6 +197,39 @@ TEST_F(LoaderRun, ServicesThreeSecondsAfterTheFadeMeanSixtyPercentThenTheRestInF
     const double loadAt = engine::Time::timeAsDouble;
     while (GaugeWidth(loader) < full) step();
     EXPECT_NEAR(engine::Time::timeAsDouble - loadAt, 0.4, 2.0 / 60.0);
+}
+
+// Notes, as its object goes, whether the interface dispatcher beside it was still enabled.
+class DispatcherProbe final : public engine::Component {
+    ENGINE_TYPE(DispatcherProbe)
+public:
+    std::optional<bool>* enabledAtDestroy = nullptr;
+    // Its neighbour on the object, which goes with it (at the end of the same frame).
+    engine::EventSystem* events = nullptr;
+    void OnDestroy() override { *enabledAtDestroy = events->enabled(); }
+};
+
+TEST_F(LoaderRun, TheSceneChangeDisablesTheInterfaceDispatcherAndRemovesItsObject) {
+    LoadBoot();
+    // Kept across loads, so only the loader can remove it.
+    engine::GameObject* holder = engine::GameObject::Create("EventSystem");
+    engine::Object::DontDestroyOnLoad(holder);
+    engine::EventSystem* events = holder->AddComponent<engine::EventSystem>();
+    std::optional<bool> enabledAtDestroy;
+    auto* probe = holder->AddComponent<DispatcherProbe>();
+    probe->enabledAtDestroy = &enabledAtDestroy;
+    probe->events = events;
+    engine::Ref<engine::GameObject> alive(holder);
+    int frames = 0;
+    while (alive && frames < 600) {
+        EXPECT_TRUE(events->enabled());
+        Frames(1);
+        ++frames;
+    }
+    ASSERT_FALSE(alive) << "the dispatcher's object is removed";
+    EXPECT_EQ(enabledAtDestroy, std::optional<bool>(false)) << "disabled first";
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Next") << "in the frame of the scene change";
+    EXPECT_EQ(engine::EventSystem::current(), nullptr);
 }
 
 struct LanguageCase {

@@ -16,6 +16,7 @@
 #include "engine/render/Window.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RichText.h"
 #include "engine/view/Screen.h"
 #include "shell/ui/SpriteFlip.h"
 #include "shell/ui/UIGradient.h"
@@ -206,6 +207,34 @@ TEST_F(EffectDrawingTest, ALabelsGlyphsEachCarryTheWholeGradient) {
     const auto nearTop = row(highest - 4), nearBottom = row(lowest + 4);
     EXPECT_GT(nearTop.first, nearTop.second + 150) << "red at the glyphs' tops";
     EXPECT_GT(nearBottom.second, nearBottom.first + 150) << "blue at their bottoms";
+}
+
+// A rich label: its tags are not drawn, and the run inside <color> is drawn in that colour.
+TEST_F(EffectDrawingTest, ARichLabelDrawsItsColouredRunInItsColourAndNotItsTags) {
+    if (ranElsewhere) return;
+    GameObject* object = GameObject::Create("Rich");
+    object->transform()->SetParent(canvasObject->transform(), false);
+    object->AddComponent<RectTransform>()->SetSizeDelta(Vector2(300, 120));
+    auto* label = object->AddComponent<RichText>();
+    label->text = "II<color=#FF0000>II</color>";
+    label->fontSize = 100;
+    label->alignment = TextAnchor::MiddleCenter;
+    const RgbaImage image = Draw();
+    // Ink left and right of the centre: white glyphs on the left, red on the right, both halves alike
+    // in width (no tag text drawn on one side).
+    int white = 0, red = 0, leftInk = 0, rightInk = 0;
+    for (int y = 180; y < 300; ++y)
+        for (int x = 10; x < kWidth - 10; ++x) {
+            const Pixel p = At(image, x, y);
+            if (p.r < 150) continue;
+            (x < kWidth / 2 ? leftInk : rightInk)++;
+            if (x < kWidth / 2 && p.g > 150 && p.b > 150) ++white;
+            if (x >= kWidth / 2 && p.g < 80 && p.b < 80) ++red;
+        }
+    ASSERT_GT(leftInk, 200) << "the label is drawn";
+    EXPECT_GT(white, leftInk * 8 / 10);
+    EXPECT_GT(red, rightInk * 8 / 10);
+    EXPECT_NEAR(leftInk, rightInk, leftInk / 5);
 }
 
 }  // namespace

@@ -554,4 +554,78 @@ TEST_F(GalleryTest, UnderTheNotchTheBarsKeepToTheSafeAreaAndTheStripsFillTheRest
     EXPECT_NEAR(anchors["anchorMax"][1].get<double>(), (960.0 - top) / 960.0, 1e-6);
 }
 
+// A finger drawn across the cards from (x, y) by `dx` pixels in five even steps from frame `frame` on,
+// then held still for four frames before it lifts, so it lets go without speed.
+std::string Swipe(int frame, float x, float y, float dx) {
+    std::string events = R"({"frame":)" + std::to_string(frame) + R"(,"pointerDown":[)" + std::to_string(x) + "," + std::to_string(y) + "]}";
+    for (int step = 1; step <= 5; ++step)
+        events += R"(,{"frame":)" + std::to_string(frame + step) + R"(,"pointerMove":[)" + std::to_string(x + dx * step / 5) + "," +
+                  std::to_string(y) + "]}";
+    return events + R"(,{"frame":)" + std::to_string(frame + 9) + R"(,"pointerUp":true})";
+}
+
+TEST_F(GalleryTest, ASwipeOnTheCardsSnapsTheCardItEndsNearestToIntoTheMiddle) {
+    constexpr const char* kColours[] = {"#EF5350", "#AB47BC", "#26A69A", "#FFA726", "#42A5F5", "#9CCC65"};
+    Picture layoutPicture;
+    json layout;
+    ShootGallery("", 3, "", layoutPicture, layout);
+    ASSERT_FALSE(HasFatalFailure());
+    // The view's middle, in the picture (y down) and as input scripts take it (y up).
+    const json* view = ObjectAt(layout, "Gallery/SafeArea/Cards/CardsView");
+    ASSERT_NE(view, nullptr);
+    const float scale = static_cast<float>(layoutPicture.width) / 1080.0f;
+    const float viewX = (*view)["position"][0].get<float>();
+    const float viewY = (*view)["position"][1].get<float>() - 100.0f * scale;  // its top, less half its height
+    const int cx = static_cast<int>(std::lround(viewX)), cy = layoutPicture.height - 1 - static_cast<int>(std::lround(viewY));
+    // One card and the gap to the next: 680 interface units. Half of that decides between two cards.
+    const float step = 680.0f * scale;
+
+    struct Case {
+        const char* name;
+        std::string events;
+        int frames;
+        int item;  // the card centred at the end, from 0
+    };
+    const Case cases[] = {
+        {"untouched", "", 45, 0},
+        {"more than half a card to the left", Swipe(5, viewX + step / 2, viewY, -step * 0.7f), 45, 1},
+        {"less than half a card to the left", Swipe(5, viewX + step / 2, viewY, -step * 0.3f), 45, 0},
+        {"past the first card to the right", Swipe(5, viewX - step / 2, viewY, step * 0.7f), 45, 0},
+        {"twice to the left", Swipe(5, viewX + step / 2, viewY, -step * 0.7f) + "," + Swipe(40, viewX + step / 2, viewY, -step * 0.7f),
+         80, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture picture;
+        json snapshot;
+        ShootGallery("", c.frames, c.events, picture, snapshot);
+        ASSERT_FALSE(HasFatalFailure());
+        const std::string card = "Gallery/SafeArea/Cards/CardsView/Content/Card" + std::to_string(c.item + 1);
+        const json* centred = ObjectAt(snapshot, card);
+        ASSERT_NE(centred, nullptr) << card;
+        EXPECT_NEAR((*centred)["position"][0].get<float>(), viewX, 0.5f) << "the card has not come to rest in the middle";
+        // Beside its label, on both sides of the middle, the card's own colour; its neighbours peek in.
+        const int below = cy + static_cast<int>(60 * scale), side = static_cast<int>(200 * scale);
+        EXPECT_TRUE(Near(picture, cx - side, below, kColours[c.item], 30)) << "the middle is not the card's colour on the left";
+        EXPECT_TRUE(Near(picture, cx + side, below, kColours[c.item], 30)) << "the middle is not the card's colour on the right";
+        const int peek = static_cast<int>(450 * scale);
+        if (c.item > 0) {
+            EXPECT_TRUE(Near(picture, cx - peek, below, kColours[c.item - 1], 30)) << "the card before does not peek in";
+        }
+        EXPECT_TRUE(Near(picture, cx + peek, below, kColours[c.item + 1], 30)) << "the card after does not peek in";
+
+        const json* label = ObjectAt(snapshot, "Gallery/SafeArea/Cards/PageDots/Label");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ((*Fields(*label, "Text"))["text"], std::to_string(c.item + 1) + " / 6");
+        // The centred card's dot is lit, the others dimmed.
+        for (int dot = 0; dot < 6; ++dot) {
+            const json* object = ObjectAt(snapshot, "Gallery/SafeArea/Cards/PageDots/Dots/Dot" + std::to_string(dot + 1));
+            ASSERT_NE(object, nullptr);
+            const engine::Vector3 p = Vec((*object)["position"]);
+            const unsigned char* pixel = picture.At(static_cast<int>(p.x), picture.height - 1 - static_cast<int>(p.y));
+            EXPECT_EQ(pixel[0] > 230 && pixel[1] > 230 && pixel[2] > 230, dot == c.item) << "dot " << dot + 1;
+        }
+    }
+}
+
 }  // namespace

@@ -82,7 +82,7 @@ const MeshPass::GpuMesh& MeshPass::Mesh(PrimitiveType type, float capsuleRatio) 
     return meshes_[key] = mesh;
 }
 
-void MeshPass::Draw(const std::vector<MeshItem>& items, const Matrix4x4& viewProjection, TextureCache& textures, bool depthWrite) {
+void MeshPass::Draw(std::span<const MeshItem> items, const Matrix4x4& viewProjection, TextureCache& textures, bool depthWrite) {
     if (items.empty()) return;
     program_.Use();
     program_.Set("uViewProjection", viewProjection);

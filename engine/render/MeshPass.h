@@ -5,7 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <map>
-#include <vector>
+#include <span>
 
 #include "engine/render/DrawList.h"
 #include "engine/render/GlProgram.h"
@@ -21,7 +21,7 @@ public:
     MeshPass& operator=(const MeshPass&) = delete;
 
     // `depthWrite` off for see-through shapes, which are drawn after the solid ones.
-    void Draw(const std::vector<MeshItem>& items, const Matrix4x4& viewProjection, TextureCache& textures, bool depthWrite);
+    void Draw(std::span<const MeshItem> items, const Matrix4x4& viewProjection, TextureCache& textures, bool depthWrite);
     int drawCalls() const { return drawCalls_; }
     void ResetCounters() { drawCalls_ = 0; }
 

@@ -77,6 +77,9 @@ public:
                 window_ = Window::Open(config, *this);
             }
             renderer_ = std::make_unique<FrameRenderer>();
+            // The summary tells the overdraw too; counting costs the drawing nothing measurable.
+            if (options_.run.summary && !renderer_->CountFragments())
+                std::fprintf(stderr, "hospital: this driver cannot count fragment-shader runs; the summary leaves out the overdraw\n");
             if (offscreen())
                 target_ = std::make_unique<OffscreenTarget>(options_.width > 0 ? options_.width : kScreenshotWidth,
                                                             options_.height > 0 ? options_.height : kScreenshotHeight);
@@ -155,16 +158,24 @@ public:
             previous = frameStart;
             drawMs_ = 0.0;
             walkMs_ = 0.0;
+            drawCalls_ = 0;
             FrameLoop::Get().Step(dt);
             FollowRequestedSize();
             const auto stepped = Clock::now();
             if (!offscreen()) window_->SwapBuffers();
             const auto shown = Clock::now();
-            stats_.Add(Milliseconds(stepped - frameStart) - drawMs_, drawMs_ + Milliseconds(shown - stepped), walkMs_);
+            stats_.Add(Milliseconds(stepped - frameStart) - drawMs_, drawMs_ + Milliseconds(shown - stepped), walkMs_, drawCalls_);
             if (paced) Pace(deadline);
         }
         stats_.SetWallSeconds(std::chrono::duration<double>(Clock::now() - start).count());
         FrameLoop::Get().Unregister(renderToken_);
+        const FragmentCounter::Totals runs = renderer_->fragmentCounts();
+        if (runs.pixels > 0.0) {
+            std::vector<FrameStats::PassRuns> passes;
+            for (int pass = 0; pass < kDrawPassCount; ++pass)
+                passes.push_back({DrawPassName(static_cast<DrawPass>(pass)), runs.runs[pass] / runs.pixels});
+            stats_.SetFragmentRuns(std::move(passes));
+        }
     }
 
     // Writes the last frame drawn offscreen.
@@ -257,6 +268,7 @@ private:
         if (target_) target_->Bind();
         else glBindFramebuffer(GL_FRAMEBUFFER, 0);
         renderer_->Draw(frame);
+        drawCalls_ += renderer_->drawCalls();
         Overlay::BeginFrame();  // the lines were drawn; the next frame queues its own
         // Offscreen there is no picture to show: wait for the drawing here so it is counted as drawing.
         if (target_) glFinish();
@@ -280,6 +292,7 @@ private:
     unsigned screenVersion_ = 0;
     double drawMs_ = 0.0;
     double walkMs_ = 0.0;
+    int drawCalls_ = 0;
 };
 
 }  // namespace

@@ -17,6 +17,9 @@ public:
         drawCallTotal_ += drawCalls;
     }
     void SetWallSeconds(double seconds) { wallSeconds_ = seconds; }
+    // The processor time the run took on all its threads (the software renderer draws on many): unlike
+    // the frame rate, it hardly depends on what else the machine is doing.
+    void SetProcessorSeconds(double seconds) { processorSeconds_ = seconds; }
     // Fragment shader runs per pixel of the frames counted, by drawing pass.
     struct PassRuns {
         std::string pass;
@@ -28,10 +31,11 @@ public:
     struct Summary {
         double gameMean = 0, gameP99 = 0, drawMean = 0, drawP99 = 0, sceneWalkMean = 0, framesPerSecond = 0;
         double drawCallsMean = 0, fragmentRunsPerPixel = 0;  // the latter 0 when not counted
+        double processorMsPerFrame = 0;
     };
     Summary Summarise() const;
     // "game 1.20 ms (p99 2.00), drawing 3.40 ms (p99 5.10; scene walk 0.30), 150.2 frames per second,
-    // 95 draw calls; 1.25 fragment-shader runs per pixel (shapes 0.30, floors 0.90, ...)"
+    // 95 draw calls, processor 9.80 ms a frame; 1.25 fragment-shader runs per pixel (shapes 0.30, ...)"
     std::string Describe() const;
 
 private:
@@ -39,6 +43,7 @@ private:
     double sceneWalkTotal_ = 0.0;
     double drawCallTotal_ = 0.0;
     double wallSeconds_ = 0.0;
+    double processorSeconds_ = 0.0;
     std::vector<PassRuns> fragmentRuns_;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/render/WindowHost.h"
 
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -42,6 +43,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Processor time of the whole process so far, all threads, user and system.
+double ProcessorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 constexpr int kScreenshotWidth = 540, kScreenshotHeight = 960;
 
@@ -131,6 +140,7 @@ public:
         renderToken_ = FrameLoop::Get().Register(FramePhase::Render, "render", [this] { RenderPass(); });
         const bool paced = !offscreen() && !options_.stopAfterFrames;
         window_->SetVsync(paced);
+        const double processorStart = ProcessorSeconds();
         const auto start = Clock::now();
         auto previous = start;
         auto deadline = start;
@@ -168,6 +178,7 @@ public:
             if (paced) Pace(deadline);
         }
         stats_.SetWallSeconds(std::chrono::duration<double>(Clock::now() - start).count());
+        stats_.SetProcessorSeconds(ProcessorSeconds() - processorStart);
         FrameLoop::Get().Unregister(renderToken_);
         const FragmentCounter::Totals runs = renderer_->fragmentCounts();
         if (runs.pixels > 0.0) {

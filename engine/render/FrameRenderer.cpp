@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/FloorCuts.h"
 #include "engine/render/TextLayout.h"
 #include "engine/scene/GameObject.h"
 #include "engine/view/Camera.h"
@@ -56,7 +57,10 @@ void FrameRenderer::Draw(const Frame& frame) {
         Pass(DrawPass::Shapes);
         meshes_.Draw(opaque.subspan(0, floors - opaque.begin()), cameraViewProjection_, textures_, true);
         Pass(DrawPass::Floors);
-        meshes_.Draw(opaque.subspan(floors - opaque.begin()), cameraViewProjection_, textures_, true);
+        const Transform& eye = *frame.camera->transform();
+        const std::span<const MeshItem> tiles = opaque.subspan(floors - opaque.begin());
+        CutHiddenFloor(tiles, {eye.position(), eye.forward(), frame.camera->orthographic}, floor_);
+        meshes_.Draw(tiles, cameraViewProjection_, textures_, true, &floor_);
         Pass(DrawPass::SeeThrough);
         DrawShadows(list.shadows);
         meshes_.Draw(list.transparent, cameraViewProjection_, textures_, false);

@@ -68,6 +68,7 @@ private:
     VertexHelper glyphMesh_;  // a label's glyph quads, reused from label to label
     Matrix4x4 cameraViewProjection_ = Matrix4x4::identity;
     Matrix4x4 pixelProjection_ = Matrix4x4::identity;
+    FloorDrawing floor_;  // the floor tiles' parts that can be seen, this frame
     std::unique_ptr<FragmentCounter> counter_;  // only while measuring
 };
 

@@ -153,10 +153,11 @@ TEST_F(DrawingTest, FloorTilesDrawnOnlyWhereTheyShowLookTheSame) {
         const char* name;
         Vector3 eye, target;
         bool orthographic;
+        bool fewerRuns;  // seen from low, far pieces are thin on the screen and save little
     };
-    const View views[] = {{"slanted, as in the game", Vector3(1, 14, -9), Vector3(1, 0, 1), false},
-                          {"low from the side", Vector3(-14, 2.5f, -3), Vector3(2, 0, 1), false},
-                          {"orthographic", Vector3(4, 10, -8), Vector3(0, 0, 1), true}};
+    const View views[] = {{"slanted, as in the game", Vector3(1, 14, -9), Vector3(1, 0, 1), false, true},
+                          {"low from the side", Vector3(-14, 2.5f, -3), Vector3(2, 0, 1), false, false},
+                          {"orthographic", Vector3(4, 10, -8), Vector3(0, 0, 1), true, true}};
     MeshPass pass;
     TextureCache textures;
     for (const View& v : views) {
@@ -214,7 +215,7 @@ TEST_F(DrawingTest, FloorTilesDrawnOnlyWhereTheyShowLookTheSame) {
             }
         EXPECT_LT(differ, 10) << v.name;
         EXPECT_GT(floor.pieces.size(), 0u) << v.name << ": nothing was cut";
-        std::printf("%s: %.2f fragment-shader runs per pixel whole, %.2f cut\n", v.name, wholeRuns, cutRuns);
+        if (v.fewerRuns && FragmentCounter().available()) EXPECT_LT(cutRuns, wholeRuns * 0.8) << v.name;
     }
 }
 

@@ -215,7 +215,9 @@ TEST_F(DrawingTest, FloorTilesDrawnOnlyWhereTheyShowLookTheSame) {
             }
         EXPECT_LT(differ, 10) << v.name;
         EXPECT_GT(floor.pieces.size(), 0u) << v.name << ": nothing was cut";
-        if (v.fewerRuns && FragmentCounter().available()) EXPECT_LT(cutRuns, wholeRuns * 0.8) << v.name;
+        if (v.fewerRuns && FragmentCounter().available()) {
+            EXPECT_LT(cutRuns, wholeRuns * 0.8) << v.name;
+        }
     }
 }
 

@@ -116,9 +116,10 @@ void QuadBatch::Flush() {
     // The vertices go after those of the draws before, into a buffer that is kept: writing where no
     // pending draw reads needs no waiting. Only a full buffer is given up for fresh storage (the
     // driver keeps the old one for the draws still reading it), twice as big if one batch is bigger.
+    // It holds several frames of interface, so that this happens only every few frames.
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex));
     if (used_ + bytes > capacity_) {
-        capacity_ = std::max(capacity_, std::max<GLsizeiptr>(bytes, 256 * 1024));
+        capacity_ = std::max(capacity_, std::max<GLsizeiptr>(bytes, 2 * 1024 * 1024));
         while (capacity_ < bytes) capacity_ *= 2;
         glBufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_STREAM_DRAW);
         used_ = 0;

@@ -10,7 +10,7 @@ namespace {
 constexpr float kOverlap = 0.01f;    // world units each piece reaches into what was left out
 constexpr float kLevel = 1e-4f;      // tiles closer in height than this lie on one level
 constexpr float kWorthCutting = 0.01f;  // a cut hiding less of a tile than this share is not made
-constexpr size_t kMostPieces = 64;   // a tile that would break into more is drawn whole
+constexpr size_t kMostPieces = 256;  // a tile that would break into more is drawn whole
 
 // A rectangle in the X-Z plane (world space, or a tile's own space).
 struct Area {
@@ -85,6 +85,53 @@ float Parallax(const Tile& upper, const Tile& lower, const FloorView& view) {
     return share * farthest;
 }
 
+// A solid plain-coloured box standing upright, its sides along X and Z.
+struct Block {
+    Area footprint;
+    float bottom, top;
+};
+
+bool Upright(const MeshItem& item, Block& block) {
+    if (item.primitive != PrimitiveType::Box || !item.texture.empty() || item.color.a < 1.0f) return false;
+    const Vector3 ax = item.model.MultiplyVector(Vector3::right), ay = item.model.MultiplyVector(Vector3::up),
+                  az = item.model.MultiplyVector(Vector3::forward);
+    const float tolerance = 1e-5f * (ax.magnitude() + ay.magnitude() + az.magnitude());
+    if (!(tolerance > 0.0f) || std::fabs(ax.y) > tolerance || std::fabs(az.y) > tolerance || std::fabs(ay.x) > tolerance ||
+        std::fabs(ay.z) > tolerance)
+        return false;
+    const bool straight = std::fabs(ax.z) <= tolerance && std::fabs(az.x) <= tolerance;
+    const bool turned = std::fabs(ax.x) <= tolerance && std::fabs(az.z) <= tolerance;
+    if (!straight && !turned) return false;
+    const Vector3 c = item.model.GetPosition();
+    const float hx = 0.5f * (std::fabs(ax.x) + std::fabs(az.x)), hy = 0.5f * std::fabs(ay.y), hz = 0.5f * (std::fabs(ax.z) + std::fabs(az.z));
+    if (!(hx > 0.0f && hy > 0.0f && hz > 0.0f) || !std::isfinite(hx + hy + hz + c.x + c.y + c.z)) return false;
+    block = {{c.x - hx, c.z - hz, c.x + hx, c.z + hz}, c.y - hy, c.y + hy};
+    return true;
+}
+
+// Two rectangles of the level `y` that a block rising through it hides from the camera: its shadow
+// from the camera is the hull of its footprint and of its top seen down onto the level, and holds
+// the rectangles between the two across their common width and across their common depth.
+// False when it hides nothing there.
+bool Shadow(const Block& b, float y, const FloorView& view, Area out[2]) {
+    if (!(b.bottom <= y + kLevel && b.top > y + kLevel)) return false;
+    const Area& f = b.footprint;
+    Area t = f;
+    if (view.orthographic) {
+        if (!(view.forward.y < -1e-4f)) return false;
+        const float along = (b.top - y) / -view.forward.y;
+        t = {f.x0 + view.forward.x * along, f.z0 + view.forward.z * along, f.x1 + view.forward.x * along, f.z1 + view.forward.z * along};
+    } else {
+        if (!(view.eye.y > b.top + kLevel)) return false;
+        const float s = (view.eye.y - y) / (view.eye.y - b.top);
+        t = {view.eye.x + (f.x0 - view.eye.x) * s, view.eye.z + (f.z0 - view.eye.z) * s, view.eye.x + (f.x1 - view.eye.x) * s,
+             view.eye.z + (f.z1 - view.eye.z) * s};
+    }
+    out[0] = {std::max(f.x0, t.x0), std::min(f.z0, t.z0), std::min(f.x1, t.x1), std::max(f.z1, t.z1)};
+    out[1] = {std::min(f.x0, t.x0), std::max(f.z0, t.z0), std::max(f.x1, t.x1), std::min(f.z1, t.z1)};
+    return true;
+}
+
 // `pieces` less `cut`, as rectangles.
 void Subtract(std::vector<Area>& pieces, const Area& cut, std::vector<Area>& scratch) {
     scratch.clear();
@@ -104,33 +151,38 @@ void Subtract(std::vector<Area>& pieces, const Area& cut, std::vector<Area>& scr
 
 }  // namespace
 
-void CutHiddenFloor(std::span<const MeshItem> tiles, const FloorView& view, FloorDrawing& out) {
+void CutHiddenFloor(std::span<const MeshItem> tiles, std::span<const MeshItem> standing, const FloorView& view, FloorDrawing& out) {
     out.tiles.assign(tiles.size(), FloorDrawing::Tile{});
     out.pieces.clear();
     std::vector<Tile> described;
     described.reserve(tiles.size());
     for (const MeshItem& item : tiles) described.push_back(Describe(item));
-    // The biggest cuts first: the fewer pieces.
-    std::vector<size_t> covers;
-    for (size_t i = 0; i < described.size(); ++i)
-        if (described[i].aligned && described[i].solid) covers.push_back(i);
-    std::stable_sort(covers.begin(), covers.end(), [&](size_t a, size_t b) { return described[a].world.size() > described[b].world.size(); });
+    std::vector<Block> blocks;
+    for (const MeshItem& item : standing)
+        if (Block b; Upright(item, b)) blocks.push_back(b);
 
-    std::vector<Area> pieces, scratch;
+    std::vector<Area> hidden, pieces, scratch;
     for (size_t i = 0; i < tiles.size(); ++i) {
         const Tile& tile = described[i];
         if (!tile.aligned) continue;
-        const Area own{-0.5f, -0.5f, 0.5f, 0.5f};
-        pieces.assign(1, own);
-        for (size_t c : covers) {
-            const Tile& upper = described[c];
-            if (!(upper.y > tile.y + kLevel)) continue;
+        // What hides parts of this tile, in world space: higher solid tiles, less the strip the camera
+        // sees under their edges, and blocks rising through it.
+        hidden.clear();
+        for (const Tile& upper : described) {
+            if (!upper.aligned || !upper.solid || !(upper.y > tile.y + kLevel)) continue;
             const float inset = Parallax(upper, tile, view);
-            if (inset < 0.0f) continue;
-            const Area hidden{upper.world.x0 + inset, upper.world.z0 + inset, upper.world.x1 - inset, upper.world.z1 - inset};
-            if (hidden.empty()) continue;
-            const Area cut = Overlap(tile.ToOwn(hidden), own);
-            if (cut.size() < kWorthCutting) continue;
+            if (inset >= 0.0f)
+                hidden.push_back({upper.world.x0 + inset, upper.world.z0 + inset, upper.world.x1 - inset, upper.world.z1 - inset});
+        }
+        for (const Block& b : blocks)
+            if (Area shadow[2]; Shadow(b, tile.y, view, shadow)) hidden.insert(hidden.end(), shadow, shadow + 2);
+        const Area own{-0.5f, -0.5f, 0.5f, 0.5f};
+        for (Area& h : hidden) h = h.empty() ? Area{} : Overlap(tile.ToOwn(h), own);
+        // The biggest cuts first: the fewer pieces.
+        std::stable_sort(hidden.begin(), hidden.end(), [](const Area& a, const Area& b) { return a.size() > b.size(); });
+        pieces.assign(1, own);
+        for (const Area& cut : hidden) {
+            if (cut.size() < kWorthCutting) break;
             Subtract(pieces, cut, scratch);
             if (pieces.size() > kMostPieces) break;
         }

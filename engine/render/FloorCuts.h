@@ -1,8 +1,9 @@
 #pragma once
 // Floor tiles lie on each other (grass under the hospital's floor under the ward floors); drawn whole,
 // each pixel of the floor is shaded once per layer although only the top one shows. This leaves out
-// of each tile the parts that a higher, solid, plain-coloured tile hides from the camera, so that the
-// picture stays the same with the hidden layers not drawn.
+// of each tile the parts that a higher, solid, plain-coloured tile hides from the camera, and most of
+// what walls and other solid upright boxes standing on it hide, so that the picture stays the same
+// with the hidden parts not drawn.
 //
 // Only level tiles whose edges run along the world's X and Z axes take part (any other tile is kept
 // whole). A tile is cut in its own space into rectangles, each grown a little into what was left out,
@@ -36,7 +37,8 @@ struct FloorDrawing {
     std::vector<FloorPiece> pieces;
 };
 
-// How to draw each of `tiles` so that what it hides of the others is left out. `out` is refilled.
-void CutHiddenFloor(std::span<const MeshItem> tiles, const FloorView& view, FloorDrawing& out);
+// How to draw each of `tiles` so that what higher tiles and the solid boxes standing on it (among
+// `standing`) hide of it is left out. `out` is refilled.
+void CutHiddenFloor(std::span<const MeshItem> tiles, std::span<const MeshItem> standing, const FloorView& view, FloorDrawing& out);
 
 }  // namespace engine

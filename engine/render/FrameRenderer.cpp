@@ -59,7 +59,7 @@ void FrameRenderer::Draw(const Frame& frame) {
         Pass(DrawPass::Floors);
         const Transform& eye = *frame.camera->transform();
         const std::span<const MeshItem> tiles = opaque.subspan(floors - opaque.begin());
-        CutHiddenFloor(tiles, {eye.position(), eye.forward(), frame.camera->orthographic}, floor_);
+        CutHiddenFloor(tiles, opaque.subspan(0, floors - opaque.begin()), {eye.position(), eye.forward(), frame.camera->orthographic}, floor_);
         meshes_.Draw(tiles, cameraViewProjection_, textures_, true, &floor_);
         Pass(DrawPass::SeeThrough);
         DrawShadows(list.shadows);

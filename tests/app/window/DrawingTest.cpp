@@ -131,9 +131,9 @@ TEST_F(DrawingTest, TextStillShowsAfterTheGlyphTextureFillsUp) {
 }
 
 // Stacked floor tiles, as the hospital lays them: grass under a road and a floor, a line on the road,
-// two raised rooms on the floor (one turned a quarter). Drawn whole and drawn only where they show,
-// from the game's slanted camera, a low one and an orthographic one, the pictures are the same, and
-// the second shades far fewer pixels.
+// two raised rooms on the floor (one turned a quarter), walls standing on them. Drawn whole and drawn
+// only where they show, from the game's slanted camera, a low one and an orthographic one, the
+// pictures are the same, and the second shades far fewer pixels.
 TEST_F(DrawingTest, FloorTilesDrawnOnlyWhereTheyShowLookTheSame) {
     if (ranElsewhere) return;
     auto tile = [](Vector3 centre, float x, float z, float yaw, Color color) {
@@ -149,6 +149,15 @@ TEST_F(DrawingTest, FloorTilesDrawnOnlyWhereTheyShowLookTheSame) {
         tile(Vector3(0, 0, 0), 12, 10, 0, Color(0.9f, 0.9f, 0.9f, 1)),   tile(Vector3(8, -0.1f, 0), 0.4f, 3, 0, Color(1, 1, 1, 1)),
         tile(Vector3(8, -0.15f, 0), 3, 60, 0, Color(0.3f, 0.3f, 0.3f, 1)), tile(Vector3(0, -0.3f, 0), 60, 60, 0, Color(0.4f, 0.7f, 0.3f, 1)),
     };
+    // Walls standing on the floor, one through a raised room, one turned a quarter.
+    auto box = [](Vector3 foot, Vector3 size, float yaw) {
+        MeshItem m;
+        m.model = Matrix4x4::TRS(foot + Vector3(0, size.y * 0.5f, 0), Quaternion::Euler(0, yaw, 0), size);
+        m.color = Color(0.5f, 0.55f, 0.6f, 1);
+        return m;
+    };
+    const std::vector<MeshItem> walls = {box(Vector3(0, 0, 4), Vector3(11, 1.2f, 0.4f), 0), box(Vector3(-2, 0, 1), Vector3(4, 1.0f, 0.3f), 0),
+                                         box(Vector3(4, 0, -2), Vector3(5, 1.5f, 0.4f), 90)};
     struct View {
         const char* name;
         Vector3 eye, target;
@@ -171,7 +180,7 @@ TEST_F(DrawingTest, FloorTilesDrawnOnlyWhereTheyShowLookTheSame) {
         camera->orthographicSize = 8.0f;
         const Matrix4x4 viewProjection = camera->projectionMatrix() * camera->worldToCameraMatrix();
         FloorDrawing floor;
-        CutHiddenFloor(tiles, {v.eye, eye->transform()->forward(), v.orthographic}, floor);
+        CutHiddenFloor(tiles, walls, {v.eye, eye->transform()->forward(), v.orthographic}, floor);
         ResetRuntime();
         Screen::ResetToDefaults();
 
@@ -182,6 +191,7 @@ TEST_F(DrawingTest, FloorTilesDrawnOnlyWhereTheyShowLookTheSame) {
             glClearColor(0.1f, 0.1f, 0.5f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             counter.BeginFrame(static_cast<long long>(kWidth) * kHeight);
+            pass.Draw(walls, viewProjection, textures, true);
             counter.Begin(DrawPass::Floors);
             pass.Draw(tiles, viewProjection, textures, true, cut);
             counter.EndFrame();
@@ -191,8 +201,9 @@ TEST_F(DrawingTest, FloorTilesDrawnOnlyWhereTheyShowLookTheSame) {
         double wholeRuns = 0.0, cutRuns = 0.0;
         const RgbaImage whole = draw(nullptr, wholeRuns), cut = draw(&floor, cutRuns);
         // Where two tiles meet, a pixel whose centre lies right on the edge may fall to either: a piece's
-        // corner on a tile's edge is not exactly on the line between the tile's corners. Anywhere else,
-        // a pixel that differs is a gap or a piece missing.
+        // corner on a tile's edge is not exactly on the line between the tile's corners; so may one where
+        // a wall meets the floor at the same depth. Anywhere else, a pixel that differs is a gap or a
+        // piece missing.
         auto colour = [](const RgbaImage& image, int x, int y) {
             const unsigned char* p = &image.pixels[(static_cast<size_t>(y) * kWidth + x) * 4];
             return p[0] << 16 | p[1] << 8 | p[2];

@@ -21,7 +21,9 @@ MeshItem Tile(Vector3 centre, float sizeX, float sizeZ, float yaw = 0.0f) {
 struct Cut {
     std::vector<MeshItem> tiles;
     FloorDrawing drawing;
-    Cut(std::vector<MeshItem> t, const FloorView& view) : tiles(std::move(t)) { CutHiddenFloor(tiles, view, drawing); }
+    Cut(std::vector<MeshItem> t, const FloorView& view, const std::vector<MeshItem>& standing = {}) : tiles(std::move(t)) {
+        CutHiddenFloor(tiles, standing, view, drawing);
+    }
 
     // Whether a world point at the level of a tile is drawn with any tile of that level.
     bool Drawn(Vector3 point) const {
@@ -113,6 +115,36 @@ TEST(FloorCuts, TilesThatHideNothingOrCannotBeCutAreKeptWhole) {
         const Cut cut({c.upper, c.lower}, c.view);
         EXPECT_TRUE(cut.Whole(0) && cut.Whole(1)) << c.name;
     }
+}
+
+// A box of `size` whose bottom face is centred at `foot`.
+MeshItem Box(Vector3 foot, Vector3 size, float yaw = 0.0f) {
+    MeshItem m;
+    m.primitive = PrimitiveType::Box;
+    m.model = Matrix4x4::TRS(foot + Vector3(0, size.y * 0.5f, 0), Quaternion::Euler(Vector3(0, yaw, 0)), size);
+    return m;
+}
+
+TEST(FloorCuts, AWallStandingOnTheFloorHidesItsFootAndWhatIsBehindIt) {
+    // A wall 8 long, 0.4 thick and 1.5 high across a 10 x 10 floor, the camera south of it looking north.
+    const MeshItem wall = Box(Vector3(0, 0, 2), Vector3(8, 1.5f, 0.4f));
+    const FloorView view{Vector3(0, 10, -6), Vector3(0, -0.8f, 0.6f).normalized(), false};
+    const Cut cut({Tile(Vector3(0, 0, 0), 10, 10)}, view, {wall});
+    EXPECT_FALSE(cut.Drawn(Vector3(0, 0, 2))) << "under the wall";
+    // Its top edge (z 2.2, height 1.5) shows on the floor at z = -6 + 8.2 * 10 / 8.5 = 3.65.
+    EXPECT_FALSE(cut.Drawn(Vector3(0, 0, 3.5f))) << "behind the wall, hidden from the camera";
+    EXPECT_TRUE(cut.Drawn(Vector3(0, 0, 3.8f))) << "far enough behind to be seen over it";
+    EXPECT_TRUE(cut.Drawn(Vector3(0, 0, 1.7f))) << "in front of it";
+    EXPECT_TRUE(cut.Drawn(Vector3(4.5f, 0, 2))) << "beside it";
+
+    // Boxes that do not stand on the floor, or that may not hide all they cover, cut nothing.
+    MeshItem seeThrough = wall, textured = wall;
+    seeThrough.color.a = 0.5f;
+    textured.texture = "Builtin/RoundedRect";
+    const MeshItem floating = Box(Vector3(0, 0.5f, 2), Vector3(8, 1.5f, 0.4f)), slanted = Box(Vector3(0, 0, 2), Vector3(8, 1.5f, 0.4f), 30),
+                   tall = Box(Vector3(0, 0, 2), Vector3(8, 12, 0.4f));
+    for (const MeshItem& box : {seeThrough, textured, floating, slanted, tall})
+        EXPECT_TRUE(Cut({Tile(Vector3(0, 0, 0), 10, 10)}, view, {box}).Whole(0));
 }
 
 }  // namespace

@@ -86,7 +86,8 @@ public:
                 window_ = Window::Open(config, *this);
             }
             renderer_ = std::make_unique<FrameRenderer>();
-            // The summary tells the overdraw too; counting costs the drawing nothing measurable.
+            // The summary tells the overdraw too (the counts are read a few frames late, so that counting
+            // does not hold the drawing up).
             if (options_.run.summary && !renderer_->CountFragments())
                 std::fprintf(stderr, "hospital: this driver cannot count fragment-shader runs; the summary leaves out the overdraw\n");
             if (offscreen())

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/FloorCuts.h"
 #include "engine/render/TextLayout.h"
 #include "engine/scene/GameObject.h"
 #include "engine/view/Camera.h"
@@ -27,9 +28,18 @@ void StraightAlphaBlending() {
 FrameRenderer::FrameRenderer() = default;
 FrameRenderer::~FrameRenderer() = default;
 
+bool FrameRenderer::CountFragments() {
+    if (!counter_) counter_ = std::make_unique<FragmentCounter>();
+    if (!counter_->available()) counter_.reset();
+    return counter_ != nullptr;
+}
+
+FragmentCounter::Totals FrameRenderer::fragmentCounts() { return counter_ ? counter_->Collect() : FragmentCounter::Totals{}; }
+
 void FrameRenderer::Draw(const Frame& frame) {
     meshes_.ResetCounters();
     batch_.ResetCounters();
+    if (counter_) counter_->BeginFrame(static_cast<long long>(frame.width) * frame.height);
     glViewport(0, 0, frame.width, frame.height);
     const Color background = frame.camera ? frame.camera->backgroundColor : kNoCameraBackground;
     glClearColor(background.r, background.g, background.b, 1.0f);
@@ -41,11 +51,22 @@ void FrameRenderer::Draw(const Frame& frame) {
 
     if (frame.camera) {
         cameraViewProjection_ = frame.camera->projectionMatrix() * frame.camera->worldToCameraMatrix();
-        meshes_.Draw(list.opaque, cameraViewProjection_, textures_, true);
+        // The floor tiles come last among the solid shapes.
+        const std::span<const MeshItem> opaque(list.opaque);
+        const auto floors = std::find_if(opaque.begin(), opaque.end(), [](const MeshItem& m) { return m.primitive == PrimitiveType::Plane; });
+        Pass(DrawPass::Shapes);
+        meshes_.Draw(opaque.subspan(0, floors - opaque.begin()), cameraViewProjection_, textures_, true);
+        Pass(DrawPass::Floors);
+        const Transform& eye = *frame.camera->transform();
+        const std::span<const MeshItem> tiles = opaque.subspan(floors - opaque.begin());
+        CutHiddenFloor(tiles, opaque.subspan(0, floors - opaque.begin()), {eye.position(), eye.forward(), frame.camera->orthographic}, floor_);
+        meshes_.Draw(tiles, cameraViewProjection_, textures_, true, &floor_);
+        Pass(DrawPass::SeeThrough);
         DrawShadows(list.shadows);
         meshes_.Draw(list.transparent, cameraViewProjection_, textures_, false);
 
         // World-space interface: hidden behind what stands in front of it, never hiding anything.
+        Pass(DrawPass::WorldInterface);
         batch_.Begin(cameraViewProjection_);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -57,6 +78,7 @@ void FrameRenderer::Draw(const Frame& frame) {
 
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
+    Pass(DrawPass::ScreenInterface);
     for (const CanvasDraw& canvas : list.screenCanvases) {
         const bool onCamera = canvas.mode == RenderMode::ScreenSpaceCamera && frame.camera;
         batch_.Begin(onCamera ? cameraViewProjection_ : pixelProjection_);
@@ -68,6 +90,7 @@ void FrameRenderer::Draw(const Frame& frame) {
     if (frame.overlay) DrawOverlay(*frame.overlay, frame.width, frame.height);
     batch_.Flush();
     glDepthMask(GL_TRUE);
+    if (counter_) counter_->EndFrame();
 }
 
 void FrameRenderer::DrawShadows(const std::vector<ShadowItem>& shadows) {

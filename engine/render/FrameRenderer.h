@@ -8,6 +8,7 @@
 
 #include "engine/core/Overlay.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/FragmentCounter.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/MeshPass.h"
 #include "engine/render/QuadBatch.h"
@@ -41,9 +42,17 @@ public:
     };
     void Draw(const Frame& frame);
 
+    // Draw calls of the last frame.
     int drawCalls() const { return meshes_.drawCalls() + batch_.drawCalls(); }
+    // Counts the fragment shader's runs per pass from now on (false when the driver cannot count).
+    bool CountFragments();
+    // What was counted so far (all zero when not counting).
+    FragmentCounter::Totals fragmentCounts();
 
 private:
+    void Pass(DrawPass pass) {
+        if (counter_) counter_->Begin(pass);
+    }
     void DrawShadows(const std::vector<ShadowItem>& shadows);
     void DrawCanvas(const CanvasDraw& canvas);
     void DrawImage(const UiElement& e);
@@ -62,6 +71,8 @@ private:
     VertexHelper glyphMesh_;  // a label's glyph quads, reused from label to label
     Matrix4x4 cameraViewProjection_ = Matrix4x4::identity;
     Matrix4x4 pixelProjection_ = Matrix4x4::identity;
+    FloorDrawing floor_;  // the floor tiles' parts that can be seen, this frame
+    std::unique_ptr<FragmentCounter> counter_;  // only while measuring
 };
 
 }  // namespace engine

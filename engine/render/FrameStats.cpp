@@ -28,15 +28,28 @@ FrameStats::Summary FrameStats::Summarise() const {
     s.drawP99 = P99(draw_);
     s.sceneWalkMean = game_.empty() ? 0.0 : sceneWalkTotal_ / game_.size();
     s.framesPerSecond = wallSeconds_ > 0.0 ? game_.size() / wallSeconds_ : 0.0;
+    s.drawCallsMean = game_.empty() ? 0.0 : drawCallTotal_ / game_.size();
+    s.processorMsPerFrame = game_.empty() ? 0.0 : processorSeconds_ * 1000.0 / game_.size();
+    for (const PassRuns& pass : fragmentRuns_) s.fragmentRunsPerPixel += pass.perPixel;
     return s;
 }
 
 std::string FrameStats::Describe() const {
     const Summary s = Summarise();
-    char line[200];
-    std::snprintf(line, sizeof line, "game %.2f ms (p99 %.2f), drawing %.2f ms (p99 %.2f; scene walk %.2f), %.1f frames per second",
-                  s.gameMean, s.gameP99, s.drawMean, s.drawP99, s.sceneWalkMean, s.framesPerSecond);
-    return line;
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "game %.2f ms (p99 %.2f), drawing %.2f ms (p99 %.2f; scene walk %.2f), %.1f frames per second, %.0f draw calls, "
+                  "processor %.2f ms a frame",
+                  s.gameMean, s.gameP99, s.drawMean, s.drawP99, s.sceneWalkMean, s.framesPerSecond, s.drawCallsMean, s.processorMsPerFrame);
+    std::string text = line;
+    if (fragmentRuns_.empty()) return text;
+    std::snprintf(line, sizeof line, "; %.2f fragment-shader runs per pixel (", s.fragmentRunsPerPixel);
+    text += line;
+    for (size_t i = 0; i < fragmentRuns_.size(); ++i) {
+        std::snprintf(line, sizeof line, "%s%s %.2f", i ? ", " : "", fragmentRuns_[i].pass.c_str(), fragmentRuns_[i].perPixel);
+        text += line;
+    }
+    return text + ")";
 }
 
 }  // namespace engine

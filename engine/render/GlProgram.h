@@ -25,12 +25,14 @@ public:
     GlProgram& operator=(const GlProgram&) = delete;
 
     void Use() const { glUseProgram(id_); }
+    // Where a uniform is (-1 when the program has none of that name): look it up once, not per draw.
     GLint Uniform(const char* name) const { return glGetUniformLocation(id_, name); }
-    void Set(const char* name, const Matrix4x4& m) const { glUniformMatrix4fv(Uniform(name), 1, GL_FALSE, m.data()); }
-    void Set(const char* name, const Color& c) const { glUniform4f(Uniform(name), c.r, c.g, c.b, c.a); }
-    void Set(const char* name, const Vector3& v) const { glUniform3f(Uniform(name), v.x, v.y, v.z); }
-    void Set(const char* name, int value) const { glUniform1i(Uniform(name), value); }
-    void SetNormalMatrix(const char* name, const Matrix4x4& model) const;
+    // Set a uniform of the program in use.
+    static void Set(GLint location, const Matrix4x4& m) { glUniformMatrix4fv(location, 1, GL_FALSE, m.data()); }
+    static void Set(GLint location, const Color& c) { glUniform4f(location, c.r, c.g, c.b, c.a); }
+    static void Set(GLint location, const Vector3& v) { glUniform3f(location, v.x, v.y, v.z); }
+    static void Set(GLint location, int value) { glUniform1i(location, value); }
+    static void SetNormalMatrix(GLint location, const Matrix4x4& model);
 
 private:
     GLuint id_ = 0;

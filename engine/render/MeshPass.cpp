@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 #include "engine/render/Primitives.h"
 
@@ -9,13 +10,29 @@ namespace engine {
 
 namespace {
 
-const char* kVertex = R"(#version 330 core
+// The light on a surface of colour `albedo` facing `n`: sky from above, a warmer bounce from the
+// floor, and the sun. Tuned so that a floor facing up comes out at about nine tenths of its colour:
+// light colours stay readable instead of burning out.
+const char* kLight = R"(
+uniform vec3 uToLight;
+vec3 Lit(vec3 albedo, vec3 n) {
+    vec3 ambient = mix(vec3(0.30, 0.29, 0.28), vec3(0.50, 0.52, 0.55), n.y * 0.5 + 0.5);
+    float sun = max(dot(n, uToLight), 0.0);
+    return albedo * (ambient + vec3(0.48, 0.47, 0.45) * sun);
+}
+)";
+
+const char* kInputs = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
+)";
+
+// Curved shapes and textured ones: lit per pixel.
+const char* kSmoothVertex = R"(
 out vec3 vNormal;
 out vec2 vUv;
 void main() {
@@ -25,31 +42,116 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+const char* kSmoothFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
 uniform vec4 uColor;
 uniform sampler2D uTexture;
-uniform vec3 uToLight;
 out vec4 oColor;
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
+#if TEXTURED
     vec4 albedo = uColor * texture(uTexture, vUv);
-    // Sky from above, a warmer bounce from the floor, and the sun.
-    vec3 ambient = mix(vec3(0.30, 0.29, 0.28), vec3(0.50, 0.52, 0.55), n.y * 0.5 + 0.5);
-    float sun = max(dot(n, uToLight), 0.0);
-    // Tuned so that a floor facing up comes out at about nine tenths of its colour: light colours
-    // stay readable instead of burning out.
-    oColor = vec4(albedo.rgb * (ambient + vec3(0.48, 0.47, 0.45) * sun), albedo.a);
+#else
+    vec4 albedo = uColor;
+#endif
+    oColor = vec4(Lit(albedo.rgb, n), albedo.a);
 }
 )";
 
+// Plain-coloured shapes with flat faces (boxes, floor tiles, cards): a face has one normal, so its
+// light is worked out once per corner, for both sides, and each pixel only picks its side.
+const char* kFlatVertex = R"(
+uniform vec4 uColor;
+flat out vec4 vFront;
+flat out vec4 vBack;
+void main() {
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    vFront = vec4(Lit(uColor.rgb, n), uColor.a);
+    vBack = vec4(Lit(uColor.rgb, -n), uColor.a);
+    gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+}
+)";
+
+const char* kFlatFragment = R"(
+flat in vec4 vFront;
+flat in vec4 vBack;
+out vec4 oColor;
+void main() {
+    oColor = gl_FrontFacing ? vFront : vBack;
+}
+)";
+
+std::string Source(std::initializer_list<const char*> parts) {
+    std::string text = "#version 330 core\n";
+    for (const char* part : parts) text += part;
+    return text;
+}
+
+const std::string kSmoothVertexSource = Source({kInputs, kSmoothVertex});
+const std::string kTexturedFragmentSource = Source({"#define TEXTURED 1\n", kLight, kSmoothFragment});
+const std::string kPlainFragmentSource = Source({"#define TEXTURED 0\n", kLight, kSmoothFragment});
+const std::string kFlatVertexSource = Source({kInputs, kLight, kFlatVertex});
+const std::string kFlatFragmentSource = Source({kFlatFragment});
+
+bool HasFlatFaces(PrimitiveType type) {
+    return type == PrimitiveType::Box || type == PrimitiveType::Plane || type == PrimitiveType::Quad;
+}
+
+// Blending changes nothing for a plain colour that is fully opaque, and costs every pixel it covers.
+bool NeedsBlending(const MeshItem& item) { return !item.texture.empty() || item.color.a < 1.0f; }
+
+// The layout of MeshVertex, for the vertex array and buffer bound.
+void DescribeVertices() {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+}
+
 }  // namespace
 
-MeshPass::MeshPass() : program_("shape", kVertex, kFragment) {}
+MeshPass::Shader::Shader(const char* name, const std::string& vertex, const std::string& fragment)
+    : program(name, vertex.c_str(), fragment.c_str()) {
+    model = program.Uniform("uModel");
+    viewProjection = program.Uniform("uViewProjection");
+    normalMatrix = program.Uniform("uNormalMatrix");
+    color = program.Uniform("uColor");
+    toLight = program.Uniform("uToLight");
+    texture = program.Uniform("uTexture");
+}
+
+MeshPass::MeshPass()
+    : textured_("shape", kSmoothVertexSource, kTexturedFragmentSource),
+      plain_("plain shape", kSmoothVertexSource, kPlainFragmentSource),
+      flat_("flat shape", kFlatVertexSource, kFlatFragmentSource) {
+    glGenVertexArrays(1, &pieces_.vao);
+    glGenBuffers(1, &pieces_.vbo);
+    glBindVertexArray(pieces_.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, pieces_.vbo);
+    DescribeVertices();
+    glBindVertexArray(0);
+}
+
+void MeshPass::UploadPieces(const std::vector<FloorPiece>& pieces) {
+    // Two triangles a piece, wound and mapped as the whole tile's (Primitives.cpp): texture u runs
+    // with x, v against z.
+    vertices_.clear();
+    for (const FloorPiece& p : pieces) {
+        auto corner = [&](float x, float z) { vertices_.push_back({{x, 0.0f, z}, {0.0f, 1.0f, 0.0f}, {x + 0.5f, 0.5f - z}}); };
+        corner(p.x0, p.z1), corner(p.x1, p.z1), corner(p.x1, p.z0);
+        corner(p.x0, p.z1), corner(p.x1, p.z0), corner(p.x0, p.z0);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, pieces_.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(MeshVertex)), vertices_.data(), GL_STREAM_DRAW);
+}
 
 MeshPass::~MeshPass() {
+    glDeleteBuffers(1, &pieces_.vbo);
+    glDeleteVertexArrays(1, &pieces_.vao);
     for (auto& [key, mesh] : meshes_) {
         glDeleteBuffers(1, &mesh.vbo);
         glDeleteBuffers(1, &mesh.ebo);
@@ -71,45 +173,70 @@ const MeshPass::GpuMesh& MeshPass::Mesh(PrimitiveType type, float capsuleRatio) 
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)), data.indices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    DescribeVertices();
     glBindVertexArray(0);
     mesh.indexCount = static_cast<GLsizei>(data.indices.size());
     return meshes_[key] = mesh;
 }
 
-void MeshPass::Draw(const std::vector<MeshItem>& items, const Matrix4x4& viewProjection, TextureCache& textures, bool depthWrite) {
+void MeshPass::Draw(std::span<const MeshItem> items, const Matrix4x4& viewProjection, TextureCache& textures, bool depthWrite,
+                    const FloorDrawing* floor) {
     if (items.empty()) return;
-    program_.Use();
-    program_.Set("uViewProjection", viewProjection);
-    program_.Set("uTexture", 0);
+    if (floor && !floor->pieces.empty()) UploadPieces(floor->pieces);
     // The sun: high, from the front left of a camera looking down the +Z floor.
-    program_.Set("uToLight", Vector3(-0.35f, 0.85f, -0.40f).normalized());
+    const Vector3 toLight = Vector3(-0.35f, 0.85f, -0.40f).normalized();
+    for (Shader* shader : {&textured_, &plain_, &flat_}) {
+        shader->program.Use();
+        GlProgram::Set(shader->viewProjection, viewProjection);
+        GlProgram::Set(shader->texture, 0);
+        GlProgram::Set(shader->toLight, toLight);
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(depthWrite ? GL_TRUE : GL_FALSE);
     // The engine's world is left-handed: outward faces come out clockwise on the screen.
     glFrontFace(GL_CW);
     glActiveTexture(GL_TEXTURE0);
-    for (const MeshItem& item : items) {
-        const GpuMesh& mesh = Mesh(item.primitive, item.capsuleRatio);
-        if (IsClosedPrimitive(item.primitive)) glEnable(GL_CULL_FACE);
-        else glDisable(GL_CULL_FACE);
-        const GLuint texture = textures.Get(item.texture);
-        glBindTexture(GL_TEXTURE_2D, texture ? texture : textures.white());
-        program_.Set("uModel", item.model);
-        program_.SetNormalMatrix("uNormalMatrix", item.model);
-        program_.Set("uColor", item.color);
-        glBindVertexArray(mesh.vao);
-        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+    // State is changed only where an item differs from the one before.
+    const Shader* shader = nullptr;
+    GLuint boundTexture = 0, boundVao = 0;
+    int culling = -1, blending = -1;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const MeshItem& item = items[i];
+        const FloorDrawing::Tile* cut = floor && i < floor->tiles.size() && !floor->tiles[i].whole ? &floor->tiles[i] : nullptr;
+        if (cut && cut->count == 0) continue;  // hidden altogether
+        const GpuMesh& mesh = cut ? pieces_ : Mesh(item.primitive, item.capsuleRatio);
+        const Shader* wanted = !item.texture.empty() ? &textured_ : HasFlatFaces(item.primitive) ? &flat_ : &plain_;
+        if (wanted != shader) {
+            shader = wanted;
+            shader->program.Use();
+        }
+        if (const int cull = IsClosedPrimitive(item.primitive); cull != culling) {
+            culling = cull;
+            if (cull) glEnable(GL_CULL_FACE);
+            else glDisable(GL_CULL_FACE);
+        }
+        if (const int blend = NeedsBlending(item); blend != blending) {
+            blending = blend;
+            if (blend) glEnable(GL_BLEND);
+            else glDisable(GL_BLEND);
+        }
+        if (!item.texture.empty()) {
+            const GLuint picture = textures.Get(item.texture);
+            const GLuint texture = picture ? picture : textures.white();
+            if (texture != boundTexture) glBindTexture(GL_TEXTURE_2D, boundTexture = texture);
+        }
+        GlProgram::Set(shader->model, item.model);
+        GlProgram::SetNormalMatrix(shader->normalMatrix, item.model);
+        GlProgram::Set(shader->color, item.color);
+        if (mesh.vao != boundVao) glBindVertexArray(boundVao = mesh.vao);
+        if (cut) glDrawArrays(GL_TRIANGLES, static_cast<GLint>(cut->first * 6), static_cast<GLsizei>(cut->count * 6));
+        else glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;
     }
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);  // the passes after this one blend
     glDepthMask(GL_TRUE);
 }
 

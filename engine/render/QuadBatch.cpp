@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace engine {
 
@@ -46,6 +47,9 @@ unsigned char Byte(float v) { return static_cast<unsigned char>(std::lround(std:
 }  // namespace
 
 QuadBatch::QuadBatch() : program_("interface", kVertex, kFragment) {
+    viewProjectionAt_ = program_.Uniform("uViewProjection");
+    shadingAt_ = program_.Uniform("uShading");
+    textureAt_ = program_.Uniform("uTexture");
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -102,15 +106,30 @@ void QuadBatch::AddVertex(const Vector3& p, Vector2 uv, Color32 color) {
 void QuadBatch::Flush() {
     if (vertices_.empty()) return;
     program_.Use();
-    program_.Set("uViewProjection", viewProjection_);
-    program_.Set("uShading", static_cast<int>(shading_));
-    program_.Set("uTexture", 0);
+    GlProgram::Set(viewProjectionAt_, viewProjection_);
+    GlProgram::Set(shadingAt_, static_cast<int>(shading_));
+    GlProgram::Set(textureAt_, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    // The vertices go after those of the draws before, into a buffer that is kept: writing where no
+    // pending draw reads needs no waiting. Only a full buffer is given up for fresh storage (the
+    // driver keeps the old one for the draws still reading it), twice as big if one batch is bigger.
+    // It holds several frames of interface, so that this happens only every few frames.
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex));
+    if (used_ + bytes > capacity_) {
+        capacity_ = std::max(capacity_, std::max<GLsizeiptr>(bytes, 2 * 1024 * 1024));
+        while (capacity_ < bytes) capacity_ *= 2;
+        glBufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_STREAM_DRAW);
+        used_ = 0;
+    }
+    if (void* room = glMapBufferRange(GL_ARRAY_BUFFER, used_, bytes, GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT)) {
+        std::memcpy(room, vertices_.data(), static_cast<size_t>(bytes));
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    }
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(used_ / static_cast<GLsizeiptr>(sizeof(Vertex))), static_cast<GLsizei>(vertices_.size()));
+    used_ += bytes;
     glBindVertexArray(0);
     vertices_.clear();
     ++drawCalls_;

@@ -45,7 +45,9 @@ private:
     void Push(const Vector3& p, Vector2 uv, const unsigned char rgba[4]);
 
     GlProgram program_;
+    GLint viewProjectionAt_ = -1, shadingAt_ = -1, textureAt_ = -1;
     GLuint vao_ = 0, vbo_ = 0;
+    GLsizeiptr capacity_ = 0, used_ = 0;  // bytes of the vertex buffer, and how many are written
     std::vector<Vertex> vertices_;
     Matrix4x4 viewProjection_ = Matrix4x4::identity;
     GLuint texture_ = 0;

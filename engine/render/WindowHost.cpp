@@ -1,6 +1,7 @@
 #include "engine/render/WindowHost.h"
 
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -43,6 +44,14 @@ using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// Processor time of the whole process so far, all threads, user and system.
+double ProcessorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 constexpr int kScreenshotWidth = 540, kScreenshotHeight = 960;
 
 int Fail(int code, const std::string& reason) {
@@ -77,6 +86,10 @@ public:
                 window_ = Window::Open(config, *this);
             }
             renderer_ = std::make_unique<FrameRenderer>();
+            // The summary tells the overdraw too (the counts are read a few frames late, so that counting
+            // does not hold the drawing up).
+            if (options_.run.summary && !renderer_->CountFragments())
+                std::fprintf(stderr, "hospital: this driver cannot count fragment-shader runs; the summary leaves out the overdraw\n");
             if (offscreen())
                 target_ = std::make_unique<OffscreenTarget>(options_.width > 0 ? options_.width : kScreenshotWidth,
                                                             options_.height > 0 ? options_.height : kScreenshotHeight);
@@ -132,6 +145,7 @@ public:
         renderToken_ = FrameLoop::Get().Register(FramePhase::Render, "render", [this] { RenderPass(); });
         const bool paced = !offscreen() && !options_.stopAfterFrames;
         window_->SetVsync(paced);
+        const double processorStart = ProcessorSeconds();
         const auto start = Clock::now();
         auto previous = start;
         auto deadline = start;
@@ -159,16 +173,25 @@ public:
             previous = frameStart;
             drawMs_ = 0.0;
             walkMs_ = 0.0;
+            drawCalls_ = 0;
             FrameLoop::Get().Step(dt);
             FollowRequestedSize();
             const auto stepped = Clock::now();
             if (!offscreen()) window_->SwapBuffers();
             const auto shown = Clock::now();
-            stats_.Add(Milliseconds(stepped - frameStart) - drawMs_, drawMs_ + Milliseconds(shown - stepped), walkMs_);
+            stats_.Add(Milliseconds(stepped - frameStart) - drawMs_, drawMs_ + Milliseconds(shown - stepped), walkMs_, drawCalls_);
             if (paced) Pace(deadline);
         }
         stats_.SetWallSeconds(std::chrono::duration<double>(Clock::now() - start).count());
+        stats_.SetProcessorSeconds(ProcessorSeconds() - processorStart);
         FrameLoop::Get().Unregister(renderToken_);
+        const FragmentCounter::Totals runs = renderer_->fragmentCounts();
+        if (runs.pixels > 0.0) {
+            std::vector<FrameStats::PassRuns> passes;
+            for (int pass = 0; pass < kDrawPassCount; ++pass)
+                passes.push_back({DrawPassName(static_cast<DrawPass>(pass)), runs.runs[pass] / runs.pixels});
+            stats_.SetFragmentRuns(std::move(passes));
+        }
     }
 
     // Writes the last frame drawn offscreen.
@@ -263,6 +286,7 @@ private:
         if (target_) target_->Bind();
         else glBindFramebuffer(GL_FRAMEBUFFER, 0);
         renderer_->Draw(frame);
+        drawCalls_ += renderer_->drawCalls();
         Overlay::BeginFrame();  // the lines were drawn; the next frame queues its own
         // Offscreen there is no picture to show: wait for the drawing here so it is counted as drawing.
         if (target_) glFinish();
@@ -287,6 +311,7 @@ private:
     SimulatedNotch notch_;
     double drawMs_ = 0.0;
     double walkMs_ = 0.0;
+    int drawCalls_ = 0;
 };
 
 }  // namespace

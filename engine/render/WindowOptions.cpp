@@ -75,7 +75,8 @@ std::string WindowUsage(const std::string& program) {
            "Plays the game in a window: drag anywhere with the mouse (or use W A S D / the arrows) to walk,\n"
            "F11 for full screen, Escape to quit. Debug keys: Space, Shift+S (hold: time runs 20x), M, 0-2,\n"
            "keypad 0-4. With --frames it runs N frames as fast as it can, then stops; --summary then prints\n"
-           "the frame rate and the time per frame spent on the game and on drawing. --screenshot draws\n"
+           "the frame rate, the time per frame spent on the game and on drawing, the draw calls, the\n"
+           "processor time per frame and the fragment-shader runs per pixel (overdraw). --screenshot draws\n"
            "offscreen at --size (540x960 by default) with frames of --dt seconds and writes the last frame as\n"
            "a PNG. --notch simulates a phone's notch and rounded corners (drawn in black; the safe area keeps\n"
            "clear of them). Exit codes: 0, 2 for bad input, 3 when no window can be opened.\n";

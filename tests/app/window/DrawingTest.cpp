@@ -2,6 +2,7 @@
 // without one it runs itself again under xvfb-run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -9,9 +10,16 @@
 
 #include "engine/core/Overlay.h"
 #include "engine/core/Time.h"
+#include "engine/loop/Runtime.h"
+#include "engine/render/FloorCuts.h"
+#include "engine/render/FragmentCounter.h"
 #include "engine/render/FrameRenderer.h"
+#include "engine/render/MeshPass.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
+#include "engine/scene/GameObject.h"
+#include "engine/view/Camera.h"
+#include "engine/view/Screen.h"
 #include "tests/VirtualDisplay.h"
 
 namespace engine {
@@ -120,6 +128,108 @@ TEST_F(DrawingTest, TextStillShowsAfterTheGlyphTextureFillsUp) {
     lines = {{Rect(10, 10, 0, 0), "OK", Color::white, 40}};
     const RgbaImage image = Draw(JoystickView{}, &lines);
     EXPECT_GT(Drawn(image, 10, kHeight - 60, 90, kHeight - 10), 100);
+}
+
+// Stacked floor tiles, as the hospital lays them: grass under a road and a floor, a line on the road,
+// two raised rooms on the floor (one turned a quarter), walls standing on them. Drawn whole and drawn
+// only where they show, from the game's slanted camera, a low one and an orthographic one, the
+// pictures are the same, and the second shades far fewer pixels.
+TEST_F(DrawingTest, FloorTilesDrawnOnlyWhereTheyShowLookTheSame) {
+    if (ranElsewhere) return;
+    auto tile = [](Vector3 centre, float x, float z, float yaw, Color color) {
+        MeshItem m;
+        m.primitive = PrimitiveType::Plane;
+        m.model = Matrix4x4::TRS(centre, Quaternion::Euler(0, yaw, 0), Vector3(x, 1, z));
+        m.color = color;
+        return m;
+    };
+    // Upper tiles first, as the scene gathering sorts them.
+    const std::vector<MeshItem> tiles = {
+        tile(Vector3(-2, 0.2f, 1), 5, 4, 90, Color(0.6f, 0.8f, 0.9f, 1)), tile(Vector3(3, 0.2f, 2), 4, 3, 0, Color(0.9f, 0.7f, 0.7f, 1)),
+        tile(Vector3(0, 0, 0), 12, 10, 0, Color(0.9f, 0.9f, 0.9f, 1)),   tile(Vector3(8, -0.1f, 0), 0.4f, 3, 0, Color(1, 1, 1, 1)),
+        tile(Vector3(8, -0.15f, 0), 3, 60, 0, Color(0.3f, 0.3f, 0.3f, 1)), tile(Vector3(0, -0.3f, 0), 60, 60, 0, Color(0.4f, 0.7f, 0.3f, 1)),
+    };
+    // Walls standing on the floor, one through a raised room, one turned a quarter.
+    auto box = [](Vector3 foot, Vector3 size, float yaw) {
+        MeshItem m;
+        m.model = Matrix4x4::TRS(foot + Vector3(0, size.y * 0.5f, 0), Quaternion::Euler(0, yaw, 0), size);
+        m.color = Color(0.5f, 0.55f, 0.6f, 1);
+        return m;
+    };
+    const std::vector<MeshItem> walls = {box(Vector3(0, 0, 4), Vector3(11, 1.2f, 0.4f), 0), box(Vector3(-2, 0, 1), Vector3(4, 1.0f, 0.3f), 0),
+                                         box(Vector3(4, 0, -2), Vector3(5, 1.5f, 0.4f), 90)};
+    struct View {
+        const char* name;
+        Vector3 eye, target;
+        bool orthographic;
+        bool fewerRuns;  // seen from low, far pieces are thin on the screen and save little
+    };
+    const View views[] = {{"slanted, as in the game", Vector3(1, 14, -9), Vector3(1, 0, 1), false, true},
+                          {"low from the side", Vector3(-14, 2.5f, -3), Vector3(2, 0, 1), false, false},
+                          {"orthographic", Vector3(4, 10, -8), Vector3(0, 0, 1), true, true}};
+    MeshPass pass;
+    TextureCache textures;
+    for (const View& v : views) {
+        ResetRuntime();
+        Screen::SetResolution(kWidth, kHeight, false);
+        GameObject* eye = GameObject::Create("Eye");
+        eye->transform()->SetPosition(v.eye);
+        eye->transform()->LookAt(v.target);
+        auto* camera = eye->AddComponent<Camera>();
+        camera->orthographic = v.orthographic;
+        camera->orthographicSize = 8.0f;
+        const Matrix4x4 viewProjection = camera->projectionMatrix() * camera->worldToCameraMatrix();
+        FloorDrawing floor;
+        CutHiddenFloor(tiles, walls, {v.eye, eye->transform()->forward(), v.orthographic}, floor);
+        ResetRuntime();
+        Screen::ResetToDefaults();
+
+        auto draw = [&](const FloorDrawing* cut, double& runsPerPixel) {
+            FragmentCounter counter;
+            target->Bind();
+            glViewport(0, 0, kWidth, kHeight);
+            glClearColor(0.1f, 0.1f, 0.5f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            counter.BeginFrame(static_cast<long long>(kWidth) * kHeight);
+            pass.Draw(walls, viewProjection, textures, true);
+            counter.Begin(DrawPass::Floors);
+            pass.Draw(tiles, viewProjection, textures, true, cut);
+            counter.EndFrame();
+            runsPerPixel = counter.Collect().perPixel();
+            return ReadPixels(kWidth, kHeight);
+        };
+        double wholeRuns = 0.0, cutRuns = 0.0;
+        const RgbaImage whole = draw(nullptr, wholeRuns), cut = draw(&floor, cutRuns);
+        // Where two tiles meet, a pixel whose centre lies right on the edge may fall to either: a piece's
+        // corner on a tile's edge is not exactly on the line between the tile's corners; so may one where
+        // a wall meets the floor at the same depth. Anywhere else, a pixel that differs is a gap or a
+        // piece missing.
+        auto colour = [](const RgbaImage& image, int x, int y) {
+            const unsigned char* p = &image.pixels[(static_cast<size_t>(y) * kWidth + x) * 4];
+            return p[0] << 16 | p[1] << 8 | p[2];
+        };
+        auto onAnEdge = [&](int x, int y) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = std::clamp(x + dx, 0, kWidth - 1), ny = std::clamp(y + dy, 0, kHeight - 1);
+                    if (colour(whole, nx, ny) != colour(whole, x, y)) return true;
+                }
+            return false;
+        };
+        int differ = 0, offEdges = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                if (colour(whole, x, y) == colour(cut, x, y)) continue;
+                ++differ;
+                if (!onAnEdge(x, y)) ADD_FAILURE() << v.name << ": a pixel differs at " << x << ", " << y << (++offEdges > 5 ? " (and more)" : "");
+                if (offEdges > 5) break;
+            }
+        EXPECT_LT(differ, 10) << v.name;
+        EXPECT_GT(floor.pieces.size(), 0u) << v.name << ": nothing was cut";
+        if (v.fewerRuns && FragmentCounter().available()) {
+            EXPECT_LT(cutRuns, wholeRuns * 0.8) << v.name;
+        }
+    }
 }
 
 }  // namespace

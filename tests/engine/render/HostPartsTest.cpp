@@ -73,6 +73,21 @@ TEST(FrameStats, MeansPercentilesAndRate) {
     EXPECT_EQ(FrameStats().Summarise().framesPerSecond, 0.0);
 }
 
+TEST(FrameStats, DrawCallsProcessorTimeAndOverdraw) {
+    FrameStats stats;
+    for (int i = 0; i < 4; ++i) stats.Add(1.0, 2.0, 0.0, 100 + 10 * i);
+    stats.SetProcessorSeconds(0.1);
+    EXPECT_EQ(stats.Describe().find("fragment-shader"), std::string::npos) << "no overdraw when it was not counted";
+    stats.SetFragmentRuns({{"shapes", 0.25}, {"floors", 1.0}});
+    const FrameStats::Summary s = stats.Summarise();
+    EXPECT_DOUBLE_EQ(s.drawCallsMean, 115.0);
+    EXPECT_DOUBLE_EQ(s.processorMsPerFrame, 25.0);
+    EXPECT_DOUBLE_EQ(s.fragmentRunsPerPixel, 1.25);
+    EXPECT_NE(stats.Describe().find("115 draw calls, processor 25.00 ms a frame; 1.25 fragment-shader runs per pixel (shapes 0.25, floors 1.00)"),
+              std::string::npos)
+        << stats.Describe();
+}
+
 int Alpha(const RgbaImage& image, int x, int y) { return image.pixels[(static_cast<size_t>(y) * image.width + x) * 4 + 3]; }
 
 TEST(BuiltinImages, ShapesAreWhereTheirNamesSay) {

@@ -4,6 +4,7 @@
 //   "Builtin/Arrow"    an arrow pointing up    "Builtin/SoftDisc" a disc fading out to its edge
 //   "Builtin/RoundedRect" a square with rounded corners
 // All white on transparent, so the element's colour shows through, with smooth edges.
+//   "Builtin/Palette/rrggbb-rrggbb-..." a row of opaque colour cells, four pixels each (FigureShapes.h)
 #include <optional>
 #include <string>
 #include <vector>

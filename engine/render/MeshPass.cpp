@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/render/FigureShapes.h"
 #include "engine/render/Primitives.h"
 
 namespace engine {
@@ -36,12 +37,12 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec4 albedo = uColor * texture(uTexture, vUv);
-    // Sky from above, a warmer bounce from the floor, and the sun.
-    vec3 ambient = mix(vec3(0.30, 0.29, 0.28), vec3(0.50, 0.52, 0.55), n.y * 0.5 + 0.5);
+    // Sky from above, a warm bounce from the floor, and a warm sun.
+    vec3 ambient = mix(vec3(0.40, 0.37, 0.35), vec3(0.58, 0.58, 0.60), n.y * 0.5 + 0.5);
     float sun = max(dot(n, uToLight), 0.0);
     // Tuned so that a floor facing up comes out at about nine tenths of its colour: light colours
     // stay readable instead of burning out.
-    oColor = vec4(albedo.rgb * (ambient + vec3(0.48, 0.47, 0.45) * sun), albedo.a);
+    oColor = vec4(albedo.rgb * (ambient + vec3(0.44, 0.40, 0.33) * sun), albedo.a);
 }
 )";
 
@@ -57,11 +58,12 @@ MeshPass::~MeshPass() {
     }
 }
 
-const MeshPass::GpuMesh& MeshPass::Mesh(PrimitiveType type, float capsuleRatio) {
+const MeshPass::GpuMesh& MeshPass::Mesh(PrimitiveType type, float capsuleRatio, int shape) {
     const int ratioKey = type == PrimitiveType::Capsule ? static_cast<int>(std::lround(capsuleRatio * 100.0f)) : 0;
-    const auto key = std::make_pair(static_cast<int>(type), ratioKey);
+    // Built shapes (FigureShapes.h) after the primitives' numbers.
+    const auto key = shape >= 0 ? std::make_pair(kFirstShapeKey + shape, 0) : std::make_pair(static_cast<int>(type), ratioKey);
     if (auto it = meshes_.find(key); it != meshes_.end()) return it->second;
-    const MeshData data = BuildPrimitive(type, capsuleRatio);
+    const MeshData data = shape >= 0 ? BuildFigureShape(static_cast<FigureShape>(shape)) : BuildPrimitive(type, capsuleRatio);
     GpuMesh mesh;
     glGenVertexArrays(1, &mesh.vao);
     glGenBuffers(1, &mesh.vbo);
@@ -96,7 +98,7 @@ void MeshPass::Draw(const std::vector<MeshItem>& items, const Matrix4x4& viewPro
     glFrontFace(GL_CW);
     glActiveTexture(GL_TEXTURE0);
     for (const MeshItem& item : items) {
-        const GpuMesh& mesh = Mesh(item.primitive, item.capsuleRatio);
+        const GpuMesh& mesh = Mesh(item.primitive, item.capsuleRatio, item.shape);
         if (IsClosedPrimitive(item.primitive)) glEnable(GL_CULL_FACE);
         else glDisable(GL_CULL_FACE);
         const GLuint texture = textures.Get(item.texture);

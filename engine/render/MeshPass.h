@@ -30,7 +30,8 @@ private:
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei indexCount = 0;
     };
-    const GpuMesh& Mesh(PrimitiveType type, float capsuleRatio);
+    static constexpr int kFirstShapeKey = 1000;
+    const GpuMesh& Mesh(PrimitiveType type, float capsuleRatio, int shape);
 
     GlProgram program_;
     std::map<std::pair<int, int>, GpuMesh> meshes_;  // (primitive, capsule ratio in hundredths)

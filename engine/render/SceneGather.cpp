@@ -6,6 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/look/MeshRenderer.h"
+#include "engine/render/Figure.h"
 #include "engine/render/Pose.h"
 #include "engine/render/Primitives.h"
 #include "engine/scene/GameObject.h"
@@ -82,6 +83,13 @@ void AddParticles(const ParticleSystem& system, const Matrix4x4& world, DrawList
     }
 }
 
+// Patients walk ill until they are healed; the pooled patient object above the model says who is one.
+bool IsPatient(const Animator& animator) {
+    for (const Transform* t = animator.transform(); t; t = t->parent())
+        if (t->gameObject()->CompareTag("Patient")) return true;
+    return false;
+}
+
 }  // namespace
 
 void DrawList::Clear() {
@@ -103,7 +111,8 @@ void SceneGather::Gather(const Camera* camera, DrawList& out) {
     for (GameObject* root : World::Get().SceneObjects(true))
         if (root->activeInHierarchy()) Visit(*root->transform(), Context{}, out);
 
-    for (MeshItem& item : meshes_) (item.color.a < 0.999f ? out.transparent : out.opaque).push_back(std::move(item));
+    for (MeshItem& item : meshes_)
+        if (!item.dropped) (item.color.a < 0.999f ? out.transparent : out.opaque).push_back(std::move(item));
     auto distance = [&](const MeshItem& m) { return Vector3::SqrDistance(m.model.GetPosition(), cameraPosition_); };
     std::stable_sort(out.transparent.begin(), out.transparent.end(),
                      [&](const MeshItem& a, const MeshItem& b) { return distance(a) > distance(b); });
@@ -253,12 +262,20 @@ void SceneGather::PoseCharacter(Animator& animator, const Matrix4x4& world, size
     if (pose.kind == PoseKind::GettingUp) pose.progress = std::clamp(state.normalizedTime, 0.0f, 1.0f);
     pose.walkPhase = c.walkPhase;
     pose.time = Time::time;
+    SkeletonInput skeleton;
+    skeleton.kind = pose.kind;
+    skeleton.gesture = GestureFromStateName(state.name, IsPatient(animator));
+    skeleton.walkPhase = c.walkPhase;
+    skeleton.speed = c.speed;
+    skeleton.time = Time::time;
+    skeleton.progress = pose.progress;
+    AddFigure(meshes_, firstMesh, character, world, PoseLimbs(skeleton));
 
     const Matrix4x4 toLocal = world.inverse();
     Vector3 lo = Vector3::positiveInfinity, hi = Vector3::negativeInfinity;
     bool any = false;
     for (size_t i = firstMesh; i < meshes_.size(); ++i) {
-        if (meshes_[i].character != character) continue;
+        if (meshes_[i].character != character || meshes_[i].dropped) continue;
         any = true;
         const Matrix4x4 m = toLocal * meshes_[i].model;
         // Built primitives stay within the unit box, except a capsule, which is as tall as its ratio.

@@ -26,10 +26,11 @@ struct MeshItem {
     bool dropped = false;  // replaced by a picture of its own (a person's parts), not drawn
 };
 
-// A soft dark disc on the ground under a character.
+// A soft dark disc on the ground under a character, or a soft patch under furniture.
 struct ShadowItem {
     Vector3 position;
     float radius = 0.3f;
+    Vector3 halfX, halfZ;  // the patch's half axes on the floor; zero: a disc of `radius`
 };
 
 struct UiElement {

@@ -40,7 +40,8 @@ void FrameRenderer::Draw(const Frame& frame) {
     const DrawList& list = *frame.list;
 
     if (frame.camera) {
-        cameraViewProjection_ = frame.camera->projectionMatrix() * frame.camera->worldToCameraMatrix();
+        cameraViewProjection_ = frame.camera->projectionMatrix() * frame.camera->worldToCameraMatrix() *
+                                Matrix4x4::Translate(-frame.eyeOffset);
         meshes_.Draw(list.opaque, cameraViewProjection_, textures_, true);
         DrawShadows(list.shadows);
         meshes_.Draw(list.transparent, cameraViewProjection_, textures_, false);
@@ -78,8 +79,9 @@ void FrameRenderer::DrawShadows(const std::vector<ShadowItem>& shadows) {
     batch_.SetTexture(textures_.Get("Builtin/SoftDisc"), QuadBatch::Shading::Picture);
     for (const ShadowItem& s : shadows) {
         const Vector3 p = s.position;
-        const float r = s.radius;
-        const Vector3 corners[4] = {p + Vector3(-r, 0, -r), p + Vector3(r, 0, -r), p + Vector3(r, 0, r), p + Vector3(-r, 0, r)};
+        const bool patch = s.halfX.sqrMagnitude() > 0.0f;
+        const Vector3 x = patch ? s.halfX : Vector3(s.radius, 0, 0), z = patch ? s.halfZ : Vector3(0, 0, s.radius);
+        const Vector3 corners[4] = {p - x - z, p + x - z, p + x + z, p - x + z};
         batch_.Quad(corners, Vector2(0, 0), Vector2(1, 1), kShadow);
     }
     batch_.Flush();

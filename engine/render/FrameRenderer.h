@@ -36,6 +36,7 @@ public:
         int height = 0;
         JoystickView joystick;
         const std::vector<OverlayLine>* overlay = nullptr;
+        Vector3 eyeOffset;  // the picture drawn from this far beside the camera (Framing.h)
     };
     void Draw(const Frame& frame);
 

@@ -38,11 +38,11 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     vec4 albedo = uColor * texture(uTexture, vUv);
     // Sky from above, a warm bounce from the floor, and a warm sun.
-    vec3 ambient = mix(vec3(0.40, 0.37, 0.35), vec3(0.58, 0.58, 0.60), n.y * 0.5 + 0.5);
+    vec3 ambient = mix(vec3(0.54, 0.51, 0.48), vec3(0.66, 0.66, 0.68), n.y * 0.5 + 0.5);
     float sun = max(dot(n, uToLight), 0.0);
     // Tuned so that a floor facing up comes out at about nine tenths of its colour: light colours
     // stay readable instead of burning out.
-    oColor = vec4(albedo.rgb * (ambient + vec3(0.44, 0.40, 0.33) * sun), albedo.a);
+    oColor = vec4(albedo.rgb * (ambient + vec3(0.36, 0.33, 0.27) * sun), albedo.a);
 }
 )";
 

@@ -108,9 +108,17 @@ void SceneGather::Gather(const Camera* camera, DrawList& out) {
     meshes_.clear();
     canvases_.clear();
     characterCount_ = 0;
+    // Where the camera looks on the floor: walls nearer than that are drawn low.
+    Vector3 focus = cameraPosition_;
+    if (camera) {
+        const Vector3 forward = camera->transform()->forward();
+        if (forward.y < -0.01f) focus = cameraPosition_ + forward * (-cameraPosition_.y / forward.y);
+    }
+    dressing_.BeginFrame(focus);
     for (GameObject* root : World::Get().SceneObjects(true))
         if (root->activeInHierarchy()) Visit(*root->transform(), Context{}, out);
 
+    dressing_.EndFrame(out);
     for (MeshItem& item : meshes_)
         if (!item.dropped) (item.color.a < 0.999f ? out.transparent : out.opaque).push_back(std::move(item));
     auto distance = [&](const MeshItem& m) { return Vector3::SqrDistance(m.model.GetPosition(), cameraPosition_); };
@@ -148,7 +156,7 @@ void SceneGather::Visit(Transform& node, const Context& parent, DrawList& out) {
     const RectTransform* rectTransform = object.GetComponent<RectTransform>();
     Rect rect;
     if (rectTransform) rect = rectTransform->rect();
-    ctx.world = parent.world * LocalMatrix(node);
+    ctx.world = dressing_.Place(object, parent.world * LocalMatrix(node));
 
     if (const Canvas* canvas = object.GetComponent<Canvas>()) {
         if (!canvas->enabled()) ctx.canvasShown = false;
@@ -201,12 +209,14 @@ void SceneGather::Visit(Transform& node, const Context& parent, DrawList& out) {
             e.groupAlpha = ctx.groupAlpha;
             e.graphic = graphic;
             e.object = &object;
+            dressing_.Element(e);
             if (e.color.a > 0.0f) canvases_[ctx.canvas].elements.push_back(std::move(e));
         } else if (auto* particles = dynamic_cast<ParticleSystem*>(component)) {
             AddParticles(*particles, ctx.world, out);
         }
     }
 
+    dressing_.Decorate(object, ctx.world, meshes_, firstMesh, out);
     for (Transform* child : node.children())
         if (child->gameObject()->activeInHierarchy()) Visit(*child, ctx, out);
 
@@ -299,7 +309,7 @@ void SceneGather::PoseCharacter(Animator& animator, const Matrix4x4& world, size
         const float radius = std::clamp(0.6f * std::max(hi.x - lo.x, hi.z - lo.z), 0.15f, 1.5f);
         Vector3 centre = world.MultiplyPoint3x4(Vector3((lo.x + hi.x) * 0.5f, 0.0f, (lo.z + hi.z) * 0.5f));
         centre.y = position.y + 0.02f;
-        out.shadows.push_back({centre, radius});
+        out.shadows.push_back({centre, radius, Vector3::zero, Vector3::zero});
     }
 }
 

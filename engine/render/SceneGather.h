@@ -7,6 +7,7 @@
 // a disabled canvas hides everything under it; playing particle systems give their particles.
 #include <unordered_map>
 
+#include "engine/render/Dressing.h"
 #include "engine/render/DrawList.h"
 #include "engine/scene/Object.h"
 
@@ -50,6 +51,7 @@ private:
     int characterCount_ = 0;
     std::vector<MeshItem> meshes_;  // every shape of the frame, split into opaque and transparent at the end
     std::unordered_map<const Animator*, Character> characters_;
+    SceneDressing dressing_;
 };
 
 }  // namespace engine

@@ -129,7 +129,6 @@ void SceneDressing::Decorate(const GameObject& object, const Matrix4x4& world, s
         // A banknote on the tile's near edge says the money lands here.
         const Matrix4x4 at = world * Matrix4x4::Translate(Vector3(0.0f, 0.06f, -0.75f));
         items.push_back(Piece(PrimitiveType::Box, at * TS(Vector3::zero, Vector3(0.56f, 0.03f, 0.3f)), Color(0.30f, 0.72f, 0.36f), object));
-        items.push_back(Piece(PrimitiveType::Cylinder, at * TS(Vector3(0, 0.02f, 0), Vector3(0.16f, 0.01f, 0.16f)), Color(0.80f, 0.95f, 0.78f), object));
     }
     if (name.rfind("Ambulance", 0) == 0) {
         Seen& s = seen_[&object];
@@ -157,9 +156,8 @@ void SceneDressing::Decorate(const GameObject& object, const Matrix4x4& world, s
             items.push_back(Piece(PrimitiveType::Cylinder, m * TS(Vector3(0, -0.32f, 0), Vector3(0.78f, 0.36f, 0.78f)), Color(0.82f, 0.47f, 0.30f), object));
             items.push_back(Piece(PrimitiveType::Sphere, m * TS(Vector3(0, 0.08f, 0), Vector3(1.2f, 0.55f, 1.2f)), leaf, object));
             items.push_back(Piece(PrimitiveType::Sphere, m * TS(Vector3(0.15f, 0.3f, 0.05f), Vector3(0.8f, 0.45f, 0.8f)), Shade(leaf, 1.25f), object));
-            items.push_back(Piece(PrimitiveType::Sphere, m * TS(Vector3(-0.12f, 0.36f, -0.1f), Vector3(0.7f, 0.4f, 0.7f)), Shade(leaf, 1.1f), object));
         } else if (Has(name, "Door") && item.primitive == PrimitiveType::Box) {
-            // Posts at both ends of the long side, a lintel, the gap between the two wings.
+            // Posts at both ends of the long side and a lintel.
             const bool alongZ = along.magnitude() > across.magnitude();
             const Color frame(0.94f, 0.94f, 0.96f);
             for (float end : {-0.5f, 0.5f}) {
@@ -167,13 +165,9 @@ void SceneDressing::Decorate(const GameObject& object, const Matrix4x4& world, s
                 const Vector3 size = alongZ ? Vector3(1.8f, 1.0f, 0.05f) : Vector3(0.05f, 1.0f, 1.8f);
                 items.push_back(Piece(PrimitiveType::Box, m * TS(at, size), frame, object));
             }
-            items.push_back(Piece(PrimitiveType::Box, m * TS(Vector3(0, 0.5f, 0), Vector3(1.8f, 0.05f, 1.8f) * 1.0f), frame, object));
-            items.push_back(Piece(PrimitiveType::Box, m * TS(Vector3::zero, alongZ ? Vector3(1.3f, 1.0f, 0.012f) : Vector3(0.012f, 1.0f, 1.3f)),
-                                  Color(0.45f, 0.55f, 0.62f), object));
+            items.push_back(Piece(PrimitiveType::Box, m * TS(Vector3(0, 0.5f, 0), Vector3(1.8f, 0.05f, 1.8f)), frame, object));
         } else if (Has(name, "Bench") && item.primitive == PrimitiveType::Box) {
             items.push_back(Piece(PrimitiveType::Box, m * TS(Vector3(0, 1.05f, -0.4f), Vector3(1.0f, 1.1f, 0.2f)), Shade(item.color, 0.85f), object));
-            for (float x : {-0.25f, 0.0f, 0.25f})
-                items.push_back(Piece(PrimitiveType::Box, m * TS(Vector3(x, 0.52f, 0.0f), Vector3(0.015f, 0.06f, 1.0f)), Shade(item.color, 0.7f), object));
         } else if (name == "Computer") {
             items.push_back(Piece(PrimitiveType::Box, world * TS(Vector3(0, -0.23f, 0.32f), Vector3(0.5f, 0.03f, 0.18f)), Color(0.22f, 0.22f, 0.25f), object));
             items.push_back(Piece(PrimitiveType::Box, world * TS(Vector3(0, 0, 0.045f), Vector3(0.52f, 0.36f, 0.01f)), Color(0.45f, 0.78f, 0.98f), object));

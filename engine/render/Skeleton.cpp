@@ -53,8 +53,8 @@ LimbAngles PoseLimbs(const SkeletonInput& in) {
         if (in.gesture == Gesture::Brisk) amplitude *= 1.15f;
         const float s = std::sin(in.walkPhase);
         legSwing = amplitude * s;
-        right.x = 0.8f * amplitude * s;
-        left.x = -0.8f * amplitude * s;
+        right.x = -0.8f * amplitude * s;
+        left.x = 0.8f * amplitude * s;
     }
     out.leftLeg = Vector3(-legSwing, 0, 0);
     out.rightLeg = Vector3(legSwing, 0, 0);

@@ -67,20 +67,17 @@ Vector3 PictureFraming::Update(const Camera& camera, const FloorBounds& floor, f
     lead_ = lead_ + (wanted - lead_) * std::min(1.0f, dt * 2.0f);
 
     // Keep the floor in the picture: the bottom edge of the view no further out than a little past
-    // the floor's near edge, the top edge no further than its far edge, the sides likewise.
+    // the floor's near edge, the sides likewise.
     const Vector3 eye = camera.transform()->position() + lead_;
     const float halfV = std::tan(camera.fieldOfView * 0.5f * kPi / 180.0f), halfH = halfV * camera.aspect();
     const Transform& view = *camera.transform();
     Vector3 shift = lead_;
-    Vector3 bottom, top, centre;
+    Vector3 bottom, centre;
     const Vector3 down = (view.forward() - view.up() * halfV).normalized();
-    const Vector3 up = (view.forward() + view.up() * halfV).normalized();
     constexpr float kMargin = 0.8f;
-    if (Ground(eye, down, bottom) && bottom.z < floor.min.z - kMargin) {
-        shift.z += std::min(4.0f, floor.min.z - kMargin - bottom.z);
-    } else if (Ground(eye, up, top) && top.z > floor.max.z + kMargin) {
-        shift.z -= std::min(4.0f, top.z - floor.max.z - kMargin);
-    }
+    // (The far edge is left alone: the picture's top sees far across the ground at this slant, and
+    // pulling the view back for it would bare the ground near the camera instead.)
+    if (Ground(eye, down, bottom) && bottom.z < floor.min.z - kMargin) shift.z += std::min(4.0f, floor.min.z - kMargin - bottom.z);
     if (Ground(eye, view.forward(), centre)) {
         const float half = Vector3::Distance(eye, centre) * halfH;
         if (centre.x - half < floor.min.x - kMargin) shift.x += std::min(3.0f, floor.min.x - kMargin - (centre.x - half));

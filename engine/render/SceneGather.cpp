@@ -90,7 +90,45 @@ bool IsPatient(const Animator& animator) {
     return false;
 }
 
+// The radius of a ball around a shape's built unit box (a capsule is as tall as its ratio).
+float BoundingRadius(const MeshItem& item) {
+    const float ratio = item.primitive == PrimitiveType::Capsule ? item.capsuleRatio : 1.0f;
+    const Vector3 x = item.model.MultiplyVector(Vector3::right), y = item.model.MultiplyVector(Vector3::up) * ratio,
+                  z = item.model.MultiplyVector(Vector3::forward);
+    return 0.5f * std::sqrt(x.sqrMagnitude() + y.sqrMagnitude() + z.sqrMagnitude());
+}
+
 }  // namespace
+
+void SceneGather::DropOutOfView(const Camera& camera) {
+    // The four side planes of the camera's view, widened by the most the picture's framing moves it.
+    constexpr float kMargin = 6.0f;
+    const Matrix4x4 m = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    struct Plane {
+        Vector3 n;
+        float d;
+    };
+    Plane planes[4];
+    for (int i = 0; i < 4; ++i) {
+        const int row = i / 2;
+        const float sign = i % 2 ? -1.0f : 1.0f;
+        Vector3 n(m(3, 0) + sign * m(row, 0), m(3, 1) + sign * m(row, 1), m(3, 2) + sign * m(row, 2));
+        float d = m(3, 3) + sign * m(row, 3);
+        const float length = n.magnitude();
+        if (length < 1e-9f) return;
+        planes[i] = {n / length, d / length};
+    }
+    for (MeshItem& item : meshes_) {
+        if (item.dropped) continue;
+        const Vector3 centre = item.model.GetPosition();
+        const float reach = BoundingRadius(item) + kMargin;
+        for (const Plane& p : planes)
+            if (Vector3::Dot(p.n, centre) + p.d < -reach) {
+                item.dropped = true;
+                break;
+            }
+    }
+}
 
 void DrawList::Clear() {
     opaque.clear();
@@ -119,6 +157,7 @@ void SceneGather::Gather(const Camera* camera, DrawList& out) {
         if (root->activeInHierarchy()) Visit(*root->transform(), Context{}, out);
 
     dressing_.EndFrame(out);
+    if (camera) DropOutOfView(*camera);
     for (MeshItem& item : meshes_)
         if (!item.dropped) (item.color.a < 0.999f ? out.transparent : out.opaque).push_back(std::move(item));
     auto distance = [&](const MeshItem& m) { return Vector3::SqrDistance(m.model.GetPosition(), cameraPosition_); };

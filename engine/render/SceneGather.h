@@ -44,6 +44,8 @@ private:
     void Visit(Transform& node, const Context& parent, DrawList& out);
     void PoseCharacter(Animator& animator, const Matrix4x4& world, size_t firstMesh, int character, DrawList& out);
     Character& CharacterState(Animator& animator, const Vector3& position);
+    // Marks the shapes well outside the camera's view dropped: they would only cost their draws.
+    void DropOutOfView(const Camera& camera);
 
     const Camera* camera_ = nullptr;
     Vector3 cameraPosition_;

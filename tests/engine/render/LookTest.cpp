@@ -282,3 +282,19 @@ TEST_F(LookTest, AWallBetweenTheCameraAndWhatItLooksAtIsDrawnLow) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(LookTest, ShapesFarOutsideTheViewAreNotDrawnThoseNearItsEdgeAre) {
+    // The camera stands at (0, 10, -10) looking down at 45 degrees onto the floor around the origin.
+    for (const auto& [name, x] : {std::pair{"Seen", 0.0f}, std::pair{"JustBeside", 9.0f}, std::pair{"FarAway", 60.0f}})
+        Shape(name, PrimitiveType::Box, Vector3(x, 0.5f, 0), Vector3::one, Color::white, "Crate", nullptr);
+    const DrawList list = Gather();
+    EXPECT_EQ(Count(list, "Seen", false), 1);
+    EXPECT_EQ(Count(list, "JustBeside", false), 1) << "the picture may be drawn from a little beside the camera";
+    EXPECT_EQ(Count(list, "FarAway", false), 0);
+}
+
+}  // namespace
+}  // namespace engine

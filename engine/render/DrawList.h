@@ -22,7 +22,7 @@ struct MeshItem {
     std::string texture;  // resource path of the material's texture, or empty
     const GameObject* object = nullptr;  // for tests and tools; valid during the frame only
     int character = -1;  // the character (object with an Animator) whose pose moves it, or -1
-    int shape = -1;      // a FigureShape drawn instead of the primitive (in the same unit box), or -1
+    int shape = -1;      // a built shape (FigureShapes.h) drawn instead of the primitive, in its unit box; or -1
     bool dropped = false;  // replaced by a picture of its own (a person's parts), not drawn
 };
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/Quaternion.h"
 #include "engine/core/Time.h"
+#include "engine/render/FigureShapes.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -150,6 +151,16 @@ void SceneDressing::Decorate(const GameObject& object, const Matrix4x4& world, s
         const float bottom = m.GetPosition().y - height * 0.5f;
         const Vector3 across = m.MultiplyVector(Vector3::right), along = m.MultiplyVector(Vector3::forward);
 
+        if (parent == "Floors" && Has(name, "Floor") && item.primitive == PrimitiveType::Plane && item.texture.empty()) {
+            // Tiles of about a metre, in two shades of the floor's colour.
+            Color cells[kPaletteCells];
+            for (Color& c : cells) c = item.color;
+            cells[1] = Shade(item.color, 0.96f);
+            items[i].shape = TileFloorShape(static_cast<int>(std::lround(across.magnitude())), static_cast<int>(std::lround(along.magnitude())));
+            items[i].texture = PaletteTexture(cells);
+            items[i].color = Color::white;
+            continue;
+        }
         if (Has(name, "Plant") && item.primitive == PrimitiveType::Cylinder) {
             items[i].dropped = true;
             const Color leaf = item.color;

@@ -1,6 +1,7 @@
 #pragma once
 // What the renderer adds to the scene's plain shapes so that the hospital reads like a finished game,
 // picture only (the scene objects never change):
+// - floors laid in tiles of two shades of their colour;
 // - soft contact shadows under furniture standing on the floor;
 // - potted plants with leaves, door frames, backrests on the waiting benches, a keyboard at the screen;
 // - walls between the camera and what it looks at drawn low, so nothing hides the player;

@@ -146,6 +146,33 @@ ShapeBox FigureShapeBox(FigureShape shape) {
     return boxes[static_cast<size_t>(shape)];
 }
 
+namespace {
+constexpr int kTileFloorBase = 100;
+constexpr int kTileLimit = 128;
+}  // namespace
+
+int TileFloorShape(int cols, int rows) {
+    return kTileFloorBase + std::clamp(cols, 1, kTileLimit - 1) * kTileLimit + std::clamp(rows, 1, kTileLimit - 1);
+}
+
+MeshData BuildShape(int shape) {
+    if (shape < kTileFloorBase) return BuildFigureShape(static_cast<FigureShape>(shape));
+    const int cols = (shape - kTileFloorBase) / kTileLimit, rows = (shape - kTileFloorBase) % kTileLimit;
+    MeshData mesh;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const float u = (static_cast<float>((r + c) % 2) + 0.5f) / kPaletteCells;
+            const float x0 = static_cast<float>(c) / cols - 0.5f, x1 = static_cast<float>(c + 1) / cols - 0.5f;
+            const float z0 = static_cast<float>(r) / rows - 0.5f, z1 = static_cast<float>(r + 1) / rows - 0.5f;
+            const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
+            // Wound as the floor tile primitive: (-x, +z), (+x, +z), (+x, -z), (-x, -z) facing up.
+            for (const auto& [x, z] : {std::pair{x0, z1}, std::pair{x1, z1}, std::pair{x1, z0}, std::pair{x0, z0}})
+                mesh.vertices.push_back({{x, 0.0f, z}, {0.0f, 1.0f, 0.0f}, {u, 0.5f}});
+            mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
+    return mesh;
+}
+
 std::string PaletteTexture(const Color (&cells)[kPaletteCells]) {
     std::string name = "Builtin/Palette/";
     for (int i = 0; i < kPaletteCells; ++i) {

@@ -36,6 +36,12 @@ struct ShapeBox {
 MeshData BuildFigureShape(FigureShape shape);
 ShapeBox FigureShapeBox(FigureShape shape);
 
+// A floor of `cols` x `rows` tiles (1 to 127 each) on the unit square at y = 0, like a floor tile
+// primitive, the tiles alternating between palette cells 0 and 1. Its shape number comes after the
+// figures'; BuildShape builds either kind by number.
+int TileFloorShape(int cols, int rows);
+MeshData BuildShape(int shape);
+
 // Where the standard figure's joints are, in metres, for fitting parts to a scene character.
 struct FigureJoints {
     static constexpr float kHeadTop = 1.73f;

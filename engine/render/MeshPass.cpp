@@ -63,7 +63,7 @@ const MeshPass::GpuMesh& MeshPass::Mesh(PrimitiveType type, float capsuleRatio, 
     // Built shapes (FigureShapes.h) after the primitives' numbers.
     const auto key = shape >= 0 ? std::make_pair(kFirstShapeKey + shape, 0) : std::make_pair(static_cast<int>(type), ratioKey);
     if (auto it = meshes_.find(key); it != meshes_.end()) return it->second;
-    const MeshData data = shape >= 0 ? BuildFigureShape(static_cast<FigureShape>(shape)) : BuildPrimitive(type, capsuleRatio);
+    const MeshData data = shape >= 0 ? BuildShape(shape) : BuildPrimitive(type, capsuleRatio);
     GpuMesh mesh;
     glGenVertexArrays(1, &mesh.vao);
     glGenBuffers(1, &mesh.vbo);

@@ -203,6 +203,21 @@ TEST(FigureShapes, EveryShapeFillsTheUnitBoxAndSamplesOnePaletteCellPerFace) {
     }
 }
 
+TEST(FigureShapes, ATileFloorIsACheckerboardOnTheUnitSquare) {
+    const MeshData floor = BuildShape(TileFloorShape(3, 2));
+    ASSERT_EQ(floor.vertices.size(), 6u * 4u);
+    int dark = 0;
+    for (size_t q = 0; q < 6; ++q) {
+        const MeshVertex& v = floor.vertices[q * 4];
+        dark += v.uv[0] > 1.0f / kPaletteCells;
+        EXPECT_EQ(v.position[1], 0.0f);
+        EXPECT_GE(v.position[0], -0.5f);
+        EXPECT_LE(v.position[2], 0.5f);
+    }
+    EXPECT_EQ(dark, 3) << "every other tile in the second shade";
+    EXPECT_EQ(BuildShape(TileFloorShape(500, 0)).vertices.size(), 127u * 4u) << "sizes are held to 1..127";
+}
+
 TEST(BuiltinImages, APaletteIsARowOfCellsAndABadOneIsNone) {
     const auto palette = BuiltinImage("Builtin/Palette/ff0000-00ff80");
     ASSERT_TRUE(palette);

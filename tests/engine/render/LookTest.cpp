@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/ControllerFile.h"
@@ -309,6 +310,73 @@ TEST_F(LookTest, ShapesFarOutsideTheViewAreNotDrawnThoseNearItsEdgeAre) {
     EXPECT_EQ(Count(list, "Seen", false), 1);
     EXPECT_EQ(Count(list, "JustBeside", false), 1) << "the picture may be drawn from a little beside the camera";
     EXPECT_EQ(Count(list, "FarAway", false), 0);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(LookTest, TheAmbulanceFlashesItsLightsOnlyWhileItDrives) {
+    GameObject* ambulance = GameObject::Create("Ambulance(Clone)");
+    const Color red(0.9f, 0.1f, 0.1f);
+    Shape("LightRed", PrimitiveType::Box, Vector3(0, 2.4f, 0), Vector3(0.5f, 0.2f, 0.3f), red, "EmergencyLight", ambulance);
+    auto light = [&](const DrawList& list) {
+        for (const MeshItem& item : list.opaque)
+            if (item.object && item.object->name == "LightRed") return item.color;
+        return Color::clear;
+    };
+    Gather();
+    for (int i = 0; i < 3; ++i) {
+        Time::frameCount += 1;
+        Time::time += 0.1f;
+        const DrawList parked = Gather();
+        EXPECT_EQ(light(parked).r, red.r) << "parked: steady";
+        EXPECT_TRUE(parked.particles.empty());
+    }
+    std::set<float> shades;
+    bool glowed = false;
+    for (int i = 0; i < 12; ++i) {
+        Time::frameCount += 1;
+        Time::time += 0.1f;
+        ambulance->transform()->SetPosition(Vector3(0, 0, 0.5f * static_cast<float>(i + 1)));
+        const DrawList driving = Gather();
+        shades.insert(light(driving).r);
+        glowed = glowed || !driving.particles.empty();
+    }
+    EXPECT_GE(shades.size(), 2u) << "driving: on and off";
+    EXPECT_TRUE(glowed) << "a glow while lit";
+}
+
+TEST(Dressing, TheMoneyCounterBumpsWhenItsNumberChanges) {
+    ResetRuntime();
+    GameObject* label = GameObject::Create("MoneyText");
+    GameObject* unlockables = GameObject::Create("Unlockables");
+    GameObject::Create("Bed")->transform()->SetParent(unlockables->transform(), false);
+    SceneDressing dressing;
+    auto frame = [&](const std::string& text) {
+        Time::frameCount += 1;
+        Time::time += 0.05f;
+        dressing.BeginFrame(Vector3::zero);
+        dressing.Place(*unlockables->transform()->children().front()->gameObject(), Matrix4x4::identity);
+        UiElement e;
+        e.kind = UiElement::Kind::Text;
+        e.text = text;
+        e.rect = Rect(0, 0, 100, 40);
+        e.object = label;
+        dressing.Element(e);
+        DrawList out;
+        dressing.EndFrame(out);
+        return e.toCanvasSpace.lossyScale().x;
+    };
+    EXPECT_FLOAT_EQ(frame("10"), 1.0f);
+    EXPECT_FLOAT_EQ(frame("10"), 1.0f) << "unchanged: still";
+    frame("11");
+    EXPECT_GT(frame("11"), 1.1f) << "a note landed: the number swells";
+    for (int i = 0; i < 10; ++i) frame("11");
+    EXPECT_FLOAT_EQ(frame("11"), 1.0f) << "and settles";
+    ResetRuntime();
 }
 
 }  // namespace

@@ -40,8 +40,8 @@ void main() {
     // Sky from above, a warm bounce from the floor, and a warm sun.
     vec3 ambient = mix(vec3(0.54, 0.51, 0.48), vec3(0.66, 0.66, 0.68), n.y * 0.5 + 0.5);
     float sun = max(dot(n, uToLight), 0.0);
-    // Tuned so that a floor facing up comes out at about nine tenths of its colour: light colours
-    // stay readable instead of burning out.
+    // Tuned so that a floor facing up comes out close to its own colour and the sides of things a
+    // little darker: bright without burning out, the faces of low-poly shapes telling apart.
     oColor = vec4(albedo.rgb * (ambient + vec3(0.36, 0.33, 0.27) * sun), albedo.a);
 }
 )";

@@ -41,9 +41,32 @@ float Triangle(float px, float py, float ax, float ay, float bx, float by, float
     return inside ? -d : d;
 }
 
+// "Builtin/Palette/rrggbb-rrggbb-...": a row of opaque cells four pixels wide, one per colour.
+std::optional<RgbaImage> Palette(const std::string& colours) {
+    constexpr int kCell = 4, kRows = 4;
+    std::vector<unsigned> cells;
+    for (size_t at = 0; at < colours.size(); at += 7) {
+        const std::string hex = colours.substr(at, 6);
+        if (hex.size() != 6 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return std::nullopt;
+        if (at + 6 < colours.size() && colours[at + 6] != '-') return std::nullopt;
+        cells.push_back(static_cast<unsigned>(std::stoul(hex, nullptr, 16)));
+    }
+    if (cells.empty()) return std::nullopt;
+    const int width = static_cast<int>(cells.size()) * kCell;
+    RgbaImage image{width, kRows, std::vector<unsigned char>(static_cast<size_t>(width) * kRows * 4)};
+    for (int y = 0; y < kRows; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned c = cells[static_cast<size_t>(x / kCell)];
+            unsigned char* p = &image.pixels[(static_cast<size_t>(y) * width + x) * 4];
+            p[0] = static_cast<unsigned char>(c >> 16), p[1] = static_cast<unsigned char>(c >> 8), p[2] = static_cast<unsigned char>(c), p[3] = 255;
+        }
+    return image;
+}
+
 }  // namespace
 
 std::optional<RgbaImage> BuiltinImage(const std::string& name) {
+    if (const std::string prefix = "Builtin/Palette/"; name.rfind(prefix, 0) == 0) return Palette(name.substr(prefix.size()));
     const float r = kSize * 0.5f - 1.0f;
     if (name == "Builtin/Circle") return Paint([r](float x, float y) { return Cover(std::hypot(x, y) - r); });
     if (name == "Builtin/Ring")

@@ -5,6 +5,7 @@
 //   "Builtin/RoundedRect" a square with rounded corners
 //   "Builtin/CornerCut" solid outside a quarter disc on the upper right corner (a screen corner's mask)
 // All white on transparent, so the element's colour shows through, with smooth edges.
+//   "Builtin/Palette/rrggbb-rrggbb-..." a row of opaque colour cells, four pixels each (FigureShapes.h)
 #include <optional>
 #include <string>
 #include <vector>

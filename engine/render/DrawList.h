@@ -22,12 +22,15 @@ struct MeshItem {
     std::string texture;  // resource path of the material's texture, or empty
     const GameObject* object = nullptr;  // for tests and tools; valid during the frame only
     int character = -1;  // the character (object with an Animator) whose pose moves it, or -1
+    int shape = -1;      // a built shape (FigureShapes.h) drawn instead of the primitive, in its unit box; or -1
+    bool dropped = false;  // replaced by a picture of its own (a person's parts), not drawn
 };
 
-// A soft dark disc on the ground under a character.
+// A soft dark disc on the ground under a character, or a soft patch under furniture.
 struct ShadowItem {
     Vector3 position;
     float radius = 0.3f;
+    Vector3 halfX, halfZ;  // the patch's half axes on the floor; zero: a disc of `radius`
 };
 
 struct UiElement {

@@ -50,7 +50,8 @@ void FrameRenderer::Draw(const Frame& frame) {
     const DrawList& list = *frame.list;
 
     if (frame.camera) {
-        cameraViewProjection_ = frame.camera->projectionMatrix() * frame.camera->worldToCameraMatrix();
+        cameraViewProjection_ = frame.camera->projectionMatrix() * frame.camera->worldToCameraMatrix() *
+                                Matrix4x4::Translate(-frame.eyeOffset);
         // The floor tiles come last among the solid shapes.
         const std::span<const MeshItem> opaque(list.opaque);
         const auto floors = std::find_if(opaque.begin(), opaque.end(), [](const MeshItem& m) { return m.primitive == PrimitiveType::Plane; });
@@ -59,7 +60,7 @@ void FrameRenderer::Draw(const Frame& frame) {
         Pass(DrawPass::Floors);
         const Transform& eye = *frame.camera->transform();
         const std::span<const MeshItem> tiles = opaque.subspan(floors - opaque.begin());
-        CutHiddenFloor(tiles, opaque.subspan(0, floors - opaque.begin()), {eye.position(), eye.forward(), frame.camera->orthographic}, floor_);
+        CutHiddenFloor(tiles, opaque.subspan(0, floors - opaque.begin()), {eye.position() + frame.eyeOffset, eye.forward(), frame.camera->orthographic}, floor_);
         meshes_.Draw(tiles, cameraViewProjection_, textures_, true, &floor_);
         Pass(DrawPass::SeeThrough);
         DrawShadows(list.shadows);
@@ -102,8 +103,9 @@ void FrameRenderer::DrawShadows(const std::vector<ShadowItem>& shadows) {
     batch_.SetTexture(textures_.Get("Builtin/SoftDisc"), QuadBatch::Shading::Picture);
     for (const ShadowItem& s : shadows) {
         const Vector3 p = s.position;
-        const float r = s.radius;
-        const Vector3 corners[4] = {p + Vector3(-r, 0, -r), p + Vector3(r, 0, -r), p + Vector3(r, 0, r), p + Vector3(-r, 0, r)};
+        const bool patch = s.halfX.sqrMagnitude() > 0.0f;
+        const Vector3 x = patch ? s.halfX : Vector3(s.radius, 0, 0), z = patch ? s.halfZ : Vector3(0, 0, s.radius);
+        const Vector3 corners[4] = {p - x - z, p + x - z, p + x + z, p - x + z};
         batch_.Quad(corners, Vector2(0, 0), Vector2(1, 1), kShadow);
     }
     batch_.Flush();

@@ -39,6 +39,7 @@ public:
         JoystickView joystick;
         const std::vector<OverlayLine>* overlay = nullptr;
         const SimulatedNotch* notch = nullptr;  // a phone's cut-outs drawn in black over the interface
+        Vector3 eyeOffset;  // the picture drawn from this far beside the camera (Framing.h)
     };
     void Draw(const Frame& frame);
 

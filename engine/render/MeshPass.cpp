@@ -4,21 +4,22 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/render/FigureShapes.h"
 #include "engine/render/Primitives.h"
 
 namespace engine {
 
 namespace {
 
-// The light on a surface of colour `albedo` facing `n`: sky from above, a warmer bounce from the
-// floor, and the sun. Tuned so that a floor facing up comes out at about nine tenths of its colour:
-// light colours stay readable instead of burning out.
+// The light on a surface of colour `albedo` facing `n`: sky from above, a warm bounce from the floor,
+// and a warm sun. Tuned so that a floor facing up comes out close to its own colour and the sides of
+// things a little darker: bright without burning out, the faces of low-poly shapes telling apart.
 const char* kLight = R"(
 uniform vec3 uToLight;
 vec3 Lit(vec3 albedo, vec3 n) {
-    vec3 ambient = mix(vec3(0.30, 0.29, 0.28), vec3(0.50, 0.52, 0.55), n.y * 0.5 + 0.5);
+    vec3 ambient = mix(vec3(0.54, 0.51, 0.48), vec3(0.66, 0.66, 0.68), n.y * 0.5 + 0.5);
     float sun = max(dot(n, uToLight), 0.0);
-    return albedo * (ambient + vec3(0.48, 0.47, 0.45) * sun);
+    return albedo * (ambient + vec3(0.36, 0.33, 0.27) * sun);
 }
 )";
 
@@ -159,11 +160,12 @@ MeshPass::~MeshPass() {
     }
 }
 
-const MeshPass::GpuMesh& MeshPass::Mesh(PrimitiveType type, float capsuleRatio) {
+const MeshPass::GpuMesh& MeshPass::Mesh(PrimitiveType type, float capsuleRatio, int shape) {
     const int ratioKey = type == PrimitiveType::Capsule ? static_cast<int>(std::lround(capsuleRatio * 100.0f)) : 0;
-    const auto key = std::make_pair(static_cast<int>(type), ratioKey);
+    // Built shapes (FigureShapes.h) after the primitives' numbers.
+    const auto key = shape >= 0 ? std::make_pair(kFirstShapeKey + shape, 0) : std::make_pair(static_cast<int>(type), ratioKey);
     if (auto it = meshes_.find(key); it != meshes_.end()) return it->second;
-    const MeshData data = BuildPrimitive(type, capsuleRatio);
+    const MeshData data = shape >= 0 ? BuildShape(shape) : BuildPrimitive(type, capsuleRatio);
     GpuMesh mesh;
     glGenVertexArrays(1, &mesh.vao);
     glGenBuffers(1, &mesh.vbo);
@@ -205,7 +207,7 @@ void MeshPass::Draw(std::span<const MeshItem> items, const Matrix4x4& viewProjec
         const MeshItem& item = items[i];
         const FloorDrawing::Tile* cut = floor && i < floor->tiles.size() && !floor->tiles[i].whole ? &floor->tiles[i] : nullptr;
         if (cut && cut->count == 0) continue;  // hidden altogether
-        const GpuMesh& mesh = cut ? pieces_ : Mesh(item.primitive, item.capsuleRatio);
+        const GpuMesh& mesh = cut ? pieces_ : Mesh(item.primitive, item.capsuleRatio, item.shape);
         const Shader* wanted = !item.texture.empty() ? &textured_ : HasFlatFaces(item.primitive) ? &flat_ : &plain_;
         if (wanted != shader) {
             shader = wanted;

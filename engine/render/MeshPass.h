@@ -37,7 +37,8 @@ private:
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei indexCount = 0;
     };
-    const GpuMesh& Mesh(PrimitiveType type, float capsuleRatio);
+    static constexpr int kFirstShapeKey = 1000;
+    const GpuMesh& Mesh(PrimitiveType type, float capsuleRatio, int shape);
     void UploadPieces(const std::vector<FloorPiece>& pieces);
 
     // A program and where its uniforms are, looked up once.

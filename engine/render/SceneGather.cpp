@@ -6,6 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/look/MeshRenderer.h"
+#include "engine/render/Figure.h"
 #include "engine/render/Pose.h"
 #include "engine/render/Primitives.h"
 #include "engine/scene/GameObject.h"
@@ -107,7 +108,52 @@ void AddParticles(const ParticleSystem& system, const Matrix4x4& world, DrawList
     }
 }
 
+// Patients walk ill until they are healed; the pooled patient object above the model says who is one.
+bool IsPatient(const Animator& animator) {
+    for (const Transform* t = animator.transform(); t; t = t->parent())
+        if (t->gameObject()->CompareTag("Patient")) return true;
+    return false;
+}
+
+// The radius of a ball around a shape's built unit box (a capsule is as tall as its ratio).
+float BoundingRadius(const MeshItem& item) {
+    const float ratio = item.primitive == PrimitiveType::Capsule ? item.capsuleRatio : 1.0f;
+    const Vector3 x = item.model.MultiplyVector(Vector3::right), y = item.model.MultiplyVector(Vector3::up) * ratio,
+                  z = item.model.MultiplyVector(Vector3::forward);
+    return 0.5f * std::sqrt(x.sqrMagnitude() + y.sqrMagnitude() + z.sqrMagnitude());
+}
+
 }  // namespace
+
+void SceneGather::DropOutOfView(const Camera& camera) {
+    // The four side planes of the camera's view, widened by the most the picture's framing moves it.
+    constexpr float kMargin = 6.0f;
+    const Matrix4x4 m = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    struct Plane {
+        Vector3 n;
+        float d;
+    };
+    Plane planes[4];
+    for (int i = 0; i < 4; ++i) {
+        const int row = i / 2;
+        const float sign = i % 2 ? -1.0f : 1.0f;
+        Vector3 n(m(3, 0) + sign * m(row, 0), m(3, 1) + sign * m(row, 1), m(3, 2) + sign * m(row, 2));
+        float d = m(3, 3) + sign * m(row, 3);
+        const float length = n.magnitude();
+        if (length < 1e-9f) return;
+        planes[i] = {n / length, d / length};
+    }
+    for (MeshItem& item : meshes_) {
+        if (item.dropped) continue;
+        const Vector3 centre = item.model.GetPosition();
+        const float reach = BoundingRadius(item) + kMargin;
+        for (const Plane& p : planes)
+            if (Vector3::Dot(p.n, centre) + p.d < -reach) {
+                item.dropped = true;
+                break;
+            }
+    }
+}
 
 void DrawList::Clear() {
     opaque.clear();
@@ -125,10 +171,20 @@ void SceneGather::Gather(const Camera* camera, DrawList& out) {
     meshes_.clear();
     canvases_.clear();
     characterCount_ = 0;
+    // Where the camera looks on the floor: walls nearer than that are drawn low.
+    Vector3 focus = cameraPosition_;
+    if (camera) {
+        const Vector3 forward = camera->transform()->forward();
+        if (forward.y < -0.01f) focus = cameraPosition_ + forward * (-cameraPosition_.y / forward.y);
+    }
+    dressing_.BeginFrame(focus);
     for (GameObject* root : World::Get().SceneObjects(true))
         if (root->activeInHierarchy()) Visit(*root->transform(), Context{}, out);
 
-    for (MeshItem& item : meshes_) (item.color.a < 0.999f ? out.transparent : out.opaque).push_back(std::move(item));
+    dressing_.EndFrame(out);
+    if (camera) DropOutOfView(*camera);
+    for (MeshItem& item : meshes_)
+        if (!item.dropped) (item.color.a < 0.999f ? out.transparent : out.opaque).push_back(std::move(item));
     auto distance = [&](const MeshItem& m) { return Vector3::SqrDistance(m.model.GetPosition(), cameraPosition_); };
     std::stable_sort(out.transparent.begin(), out.transparent.end(),
                      [&](const MeshItem& a, const MeshItem& b) { return distance(a) > distance(b); });
@@ -164,7 +220,7 @@ void SceneGather::Visit(Transform& node, const Context& parent, DrawList& out) {
     const RectTransform* rectTransform = object.GetComponent<RectTransform>();
     Rect rect;
     if (rectTransform) rect = rectTransform->rect();
-    ctx.world = parent.world * LocalMatrix(node);
+    ctx.world = dressing_.Place(object, parent.world * LocalMatrix(node));
 
     if (const Canvas* canvas = object.GetComponent<Canvas>()) {
         if (!canvas->enabled()) ctx.canvasShown = false;
@@ -218,12 +274,14 @@ void SceneGather::Visit(Transform& node, const Context& parent, DrawList& out) {
             e.groupAlpha = ctx.groupAlpha;
             e.graphic = graphic;
             e.object = &object;
+            dressing_.Element(e);
             if (e.color.a > 0.0f) canvases_[ctx.canvas].elements.push_back(std::move(e));
         } else if (auto* particles = dynamic_cast<ParticleSystem*>(component)) {
             AddParticles(*particles, ctx.world, out);
         }
     }
 
+    dressing_.Decorate(object, ctx.world, meshes_, firstMesh, out);
     for (Transform* child : node.children())
         if (child->gameObject()->activeInHierarchy()) Visit(*child, ctx, out);
 
@@ -279,12 +337,20 @@ void SceneGather::PoseCharacter(Animator& animator, const Matrix4x4& world, size
     if (pose.kind == PoseKind::GettingUp) pose.progress = std::clamp(state.normalizedTime, 0.0f, 1.0f);
     pose.walkPhase = c.walkPhase;
     pose.time = Time::time;
+    SkeletonInput skeleton;
+    skeleton.kind = pose.kind;
+    skeleton.gesture = GestureFromStateName(state.name, IsPatient(animator));
+    skeleton.walkPhase = c.walkPhase;
+    skeleton.speed = c.speed;
+    skeleton.time = Time::time;
+    skeleton.progress = pose.progress;
+    AddFigure(meshes_, firstMesh, character, world, PoseLimbs(skeleton));
 
     const Matrix4x4 toLocal = world.inverse();
     Vector3 lo = Vector3::positiveInfinity, hi = Vector3::negativeInfinity;
     bool any = false;
     for (size_t i = firstMesh; i < meshes_.size(); ++i) {
-        if (meshes_[i].character != character) continue;
+        if (meshes_[i].character != character || meshes_[i].dropped) continue;
         any = true;
         const Matrix4x4 m = toLocal * meshes_[i].model;
         // Built primitives stay within the unit box, except a capsule, which is as tall as its ratio.
@@ -308,7 +374,7 @@ void SceneGather::PoseCharacter(Animator& animator, const Matrix4x4& world, size
         const float radius = std::clamp(0.6f * std::max(hi.x - lo.x, hi.z - lo.z), 0.15f, 1.5f);
         Vector3 centre = world.MultiplyPoint3x4(Vector3((lo.x + hi.x) * 0.5f, 0.0f, (lo.z + hi.z) * 0.5f));
         centre.y = position.y + 0.02f;
-        out.shadows.push_back({centre, radius});
+        out.shadows.push_back({centre, radius, Vector3::zero, Vector3::zero});
     }
 }
 

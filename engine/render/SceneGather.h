@@ -8,6 +8,7 @@
 // a disabled canvas hides everything under it; playing particle systems give their particles.
 #include <unordered_map>
 
+#include "engine/render/Dressing.h"
 #include "engine/render/DrawList.h"
 #include "engine/scene/Object.h"
 
@@ -44,6 +45,8 @@ private:
     void Visit(Transform& node, const Context& parent, DrawList& out);
     void PoseCharacter(Animator& animator, const Matrix4x4& world, size_t firstMesh, int character, DrawList& out);
     Character& CharacterState(Animator& animator, const Vector3& position);
+    // Marks the shapes well outside the camera's view dropped: they would only cost their draws.
+    void DropOutOfView(const Camera& camera);
 
     const Camera* camera_ = nullptr;
     Vector3 cameraPosition_;
@@ -51,6 +54,7 @@ private:
     int characterCount_ = 0;
     std::vector<MeshItem> meshes_;  // every shape of the frame, split into opaque and transparent at the end
     std::unordered_map<const Animator*, Character> characters_;
+    SceneDressing dressing_;
 };
 
 }  // namespace engine

@@ -27,6 +27,7 @@
 #include "engine/render/FrameStats.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/FrameRenderer.h"
+#include "engine/render/Framing.h"
 #include "engine/render/SceneGather.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
@@ -201,6 +202,9 @@ public:
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
+    // Where the last picture was drawn from, when the framing moved it off the scene camera.
+    const std::optional<Vector3>& eye() const { return eye_; }
+
     std::string Describe() const {
         return std::to_string(stats_.frames()) + " frames at " + std::to_string(width_) + " x " + std::to_string(height_) +
                " on " + window_->rendererName() + ": " + stats_.Describe();
@@ -283,6 +287,10 @@ private:
         frame.joystick = {joystick.isPointerHeld(), joystick.basePosition(), joystick.knobPosition(), joystick.radius()};
         frame.overlay = &Overlay::Lines();
         if (options_.notch) frame.notch = &notch_;
+        if (camera) {
+            frame.eyeOffset = framing_.Update(*camera, HospitalFloor(list_), Time::deltaTime);
+            eye_ = camera->transform()->position() + frame.eyeOffset;
+        }
         if (target_) target_->Bind();
         else glBindFramebuffer(GL_FRAMEBUFFER, 0);
         renderer_->Draw(frame);
@@ -300,6 +308,8 @@ private:
     std::unique_ptr<OffscreenTarget> target_;
     WindowInput input_;
     SceneGather gather_;
+    PictureFraming framing_;
+    std::optional<Vector3> eye_;  // where the last picture was drawn from
     DrawList list_;
     FrameStats stats_;
     int renderToken_ = 0;
@@ -375,6 +385,9 @@ int WindowHost::Run(const WindowOptions& options, const HeadlessHost::TypeRegist
     }
 
     if (code == 0 && run.snapshot) {
+        // The picture's own eye, for tools that find things in the picture (the camera stays put).
+        if (const auto eye = session.eye())
+            Snapshot::RegisterSection("picture", [p = *eye] { return nlohmann::json{{"eye", {p.x, p.y, p.z}}}; });
         const std::string text = Snapshot::Take().dump(2) + "\n";
         if (*run.snapshot == "-") {
             std::cout << text;

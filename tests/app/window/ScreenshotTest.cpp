@@ -12,6 +12,7 @@
 #include <thread>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -108,7 +109,8 @@ const json* Fields(const json& object, const std::string& componentType) {
 
 engine::Vector3 Vec(const json& v) { return engine::Vector3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>()); }
 
-// Where a world point shows in the picture (x right, y down), through the camera the snapshot reports.
+// Where a world point shows in the picture (x right, y down), through the camera the snapshot reports
+// (from the eye the picture was drawn from, when the run reports one).
 std::optional<std::pair<int, int>> Project(const json& snapshot, const engine::Vector3& world, const Picture& picture) {
     const json* eye = nullptr;
     for (const json& object : snapshot["objects"])
@@ -118,7 +120,9 @@ std::optional<std::pair<int, int>> Project(const json& snapshot, const engine::V
     engine::Screen::SetResolution(picture.width, picture.height, false);
     engine::GameObject* object = engine::GameObject::Create("Eye");
     object->tag = "MainCamera";
-    object->transform()->SetPosition(Vec((*eye)["position"]));
+    // The picture may be drawn from beside the scene camera (it frames the player); the run says where.
+    const bool framed = snapshot.contains("picture") && snapshot["picture"].contains("eye");
+    object->transform()->SetPosition(Vec(framed ? snapshot["picture"]["eye"] : (*eye)["position"]));
     object->transform()->SetRotation(engine::Quaternion::Euler(Vec((*eye)["rotation"])));
     auto* camera = object->AddComponent<engine::Camera>();
     const json& lens = *Fields(*eye, "Camera");
@@ -627,5 +631,167 @@ TEST_F(GalleryTest, ASwipeOnTheCardsSnapsTheCardItEndsNearestToIntoTheMiddle) {
         }
     }
 }
+
+// The hospital at four moments of a bot's game, and the pieces of its look found in the picture where
+// the same run's snapshot puts the objects they belong to. The progress of a long game comes from the
+// headless host first, in the same data folder, so the window only draws the last stretch.
+struct Moment {
+    const char* name;
+    int headlessFrames;  // played first without a window (0: a new game)
+    int frames;          // then in the window
+};
+
+class LookTest : public ScreenshotTest, public ::testing::WithParamInterface<Moment> {
+protected:
+    void Prepare(int frames) {
+        if (frames <= 0) return;
+        const std::string command = std::string(HOSPITAL_SIM) + " --scene Hospital --bot --dt 0.0333333 --seed 7 --frames " +
+                                    std::to_string(frames) + " --data-dir " + (dir / "data").string() + " > /dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+};
+
+// A material's colour from the assets folder, in bytes.
+std::array<int, 3> MaterialColour(const std::string& asset) {
+    std::ifstream in(fs::path(HOSPITAL_ASSETS_DIR) / (asset.substr(asset.find(':') + 1) + ".json"));
+    const std::string hex = json::parse(in)["fields"]["color"].get<std::string>();
+    const unsigned v = static_cast<unsigned>(std::stoul(hex.substr(1, 6), nullptr, 16));
+    return {static_cast<int>(v >> 16 & 255), static_cast<int>(v >> 8 & 255), static_cast<int>(v & 255)};
+}
+
+// The colour of the dark disc behind a bed's treatment gauge, from the bed zone's template.
+std::array<int, 3> GaugeBack() {
+    std::ifstream in(fs::path(HOSPITAL_ASSETS_DIR) / "Templates" / "BedZone.json");
+    std::function<std::string(const json&, bool)> find = [&](const json& node, bool inGauge) -> std::string {
+        if (inGauge && node.value("name", "") == "Back")
+            for (const json& c : node["components"])
+                if (c["type"] == "Image") return c["fields"]["color"].get<std::string>();
+        for (const json& child : node.value("children", json::array()))
+            if (std::string found = find(child, inGauge || node.value("name", "") == "Gauge"); !found.empty()) return found;
+        return {};
+    };
+    const std::string hex = find(json::parse(in)["object"], false);
+    if (hex.size() < 7) return {0, 0, 0};
+    const unsigned v = static_cast<unsigned>(std::stoul(hex.substr(1, 6), nullptr, 16));
+    return {static_cast<int>(v >> 16 & 255), static_cast<int>(v >> 8 & 255), static_cast<int>(v & 255)};
+}
+
+std::string MaterialOf(const json& object) {
+    const json* f = Fields(object, "MeshRenderer");
+    return f && (*f)["material"].is_string() ? (*f)["material"].get<std::string>() : std::string();
+}
+
+// Share of the pixels in a box around `at` that show `albedo` under the scene's light: the albedo
+// scaled by a light between dim and bright, within a small distance.
+double LitShare(const Picture& p, std::pair<int, int> at, int half, const std::array<int, 3>& albedo) {
+    int total = 0, hits = 0;
+    const double aa = albedo[0] * albedo[0] + albedo[1] * albedo[1] + albedo[2] * albedo[2];
+    for (int y = std::max(0, at.second - half); y <= std::min(p.height - 1, at.second + half); ++y)
+        for (int x = std::max(0, at.first - half); x <= std::min(p.width - 1, at.first + half); ++x) {
+            const unsigned char* c = p.At(x, y);
+            const double k = (c[0] * albedo[0] + c[1] * albedo[1] + c[2] * albedo[2]) / aa;
+            const double d = std::abs(c[0] - k * albedo[0]) + std::abs(c[1] - k * albedo[1]) + std::abs(c[2] - k * albedo[2]);
+            ++total;
+            hits += k > 0.55 && k < 1.15 && d < 36;
+        }
+    return total ? static_cast<double>(hits) / total : 0.0;
+}
+
+// On the picture and clear of the interface along its top.
+bool Inside(const Picture& p, const std::optional<std::pair<int, int>>& at, int margin) {
+    return at && at->first >= margin && at->first < p.width - margin && at->second >= p.height / 8 + margin &&
+           at->second < p.height - margin;
+}
+
+TEST_P(LookTest, ThePiecesOfTheLookAreWhereTheObjectsAre) {
+    if (!fs::exists(fs::path(HOSPITAL_ASSETS_DIR) / "Scenes" / "Hospital.json"))
+        GTEST_SKIP() << "assets/Scenes/Hospital.json is not there yet";
+    const Moment& moment = GetParam();
+    Prepare(moment.headlessFrames);
+    ASSERT_FALSE(HasFatalFailure());
+    Picture picture;
+    json snapshot;
+    Shoot("--scene Hospital --bot --dt 0.0333333 --seed 7 --size 1080x1920 --frames " + std::to_string(moment.frames), picture, snapshot);
+    ASSERT_FALSE(HasFatalFailure());
+    ExpectFloorDoctorAndMoney(picture, snapshot);
+    const int unit = picture.width / 54;  // about a tenth of a metre on the floor near the player
+
+    // The doctor, seen from above at a slant: his skin, hair and trousers around his middle.
+    const json* doctor = ObjectWith(snapshot, "PlayerControl");
+    ASSERT_NE(doctor, nullptr);
+    const auto middle = Project(snapshot, Vec((*doctor)["position"]) + engine::Vector3(0, 0.9f, 0), picture);
+    ASSERT_TRUE(middle);
+    const double head = LitShare(picture, *middle, 3 * unit, MaterialColour("Materials/Skin")) +
+                        LitShare(picture, *middle, 3 * unit, MaterialColour("Materials/Hair"));
+    EXPECT_GT(head, 0.02) << "no head on the doctor";
+    EXPECT_GT(LitShare(picture, *middle, 3 * unit, MaterialColour("Materials/DoctorScrubs")), 0.004) << "no trousers on the doctor";
+
+    // Every bed in the picture: its blanket; a patient in it: the patient's gown over it.
+    int beds = 0, patients = 0;
+    for (const json& object : snapshot["objects"]) {
+        if (!object["activeInHierarchy"].get<bool>()) continue;
+        const std::string path = object["path"].get<std::string>();
+        if (object["name"] == "Blanket") {
+            const auto at = Project(snapshot, Vec(object["position"]) + engine::Vector3(0, 0.04f, -0.45f), picture);
+            if (!Inside(picture, at, 4 * unit)) continue;
+            ++beds;
+            EXPECT_GT(LitShare(picture, *at, unit, MaterialColour(MaterialOf(object))), 0.06) << "no blanket on " << path;
+        }
+        if (object["name"] == "Body" && path.find("/MobileBed/Patient_") != std::string::npos) {
+            const json* stretcher = ObjectAt(snapshot, path.substr(0, path.find("/MobileBed/") + 10));
+            ASSERT_NE(stretcher, nullptr) << path;
+            const auto at = Project(snapshot, Vec((*stretcher)["position"]) + engine::Vector3(0, 0.8f, 0), picture);
+            if (!Inside(picture, at, 4 * unit)) continue;
+            ++patients;
+            EXPECT_GT(LitShare(picture, *at, 3 * unit, MaterialColour(MaterialOf(object))), 0.03) << "no patient on the stretcher at " << path;
+        }
+        if (object["name"] == "Body" && path.find("/PatientStart/Patient_") != std::string::npos) {
+            // The body lies on the bed, in the picture only: look over the bed's middle.
+            const json* start = ObjectAt(snapshot, path.substr(0, path.find("/PatientStart/") + 13));
+            ASSERT_NE(start, nullptr) << path;
+            const auto at = Project(snapshot, Vec((*start)["position"]) + engine::Vector3(0, 0.7f, 0), picture);
+            if (!Inside(picture, at, 4 * unit)) continue;
+            ++patients;
+            // The treatment gauge hangs over the bed: the gown shows lit, or through the gauge's dark disc.
+            const std::array<int, 3> gown = MaterialColour(MaterialOf(object)), back = GaugeBack();
+            std::array<int, 3> dimmed{};
+            for (int k = 0; k < 3; ++k) dimmed[k] = static_cast<int>(std::lround(0.25 * 0.85 * gown[k] + 0.75 * back[k]));
+            EXPECT_GT(LitShare(picture, *at, 3 * unit, gown) + LitShare(picture, *at, 3 * unit, dimmed), 0.03)
+                << "no patient lying at " << path;
+        }
+    }
+    // Nurses in scrubs where they stand; the icons over the unlock zones that show.
+    int nurses = 0, icons = 0;
+    for (const json& object : snapshot["objects"]) {
+        if (!object["activeInHierarchy"].get<bool>() || object["tag"] != "Nurse") continue;
+        const auto at = Project(snapshot, Vec(object["position"]) + engine::Vector3(0, 1.1f, 0), picture);
+        if (!Inside(picture, at, 4 * unit)) continue;
+        const json* body = ObjectAt(snapshot, object["path"].get<std::string>() + "/Body");
+        ASSERT_NE(body, nullptr);
+        ++nurses;
+        EXPECT_GT(LitShare(picture, *at, unit, MaterialColour(MaterialOf(*body))), 0.15) << "no scrubs on " << object["path"];
+    }
+    for (const json& object : snapshot["objects"]) {
+        const std::string name = object["name"].get<std::string>();
+        if (!object["activeInHierarchy"].get<bool>() || name.find("Bed") == std::string::npos || !Fields(object, "UnlockZone")) continue;
+        const auto at = Project(snapshot, Vec(object["position"]) + engine::Vector3(0, 1.05f, 0), picture);
+        if (!Inside(picture, at, 4 * unit)) continue;
+        ++icons;
+        EXPECT_GT(LitShare(picture, *at, unit, {77, 148, 235}), 0.1) << "no bed icon over " << name;
+    }
+    const std::string name = moment.name;
+    if (name == "Start") { EXPECT_GE(icons, 1) << "no unlock zone for a bed in the first picture"; }
+    if (name == "FirstTreatment") { EXPECT_GE(patients, 1) << "nobody in a bed at the first treatment"; }
+    if (name == "EmergencyRoom") {
+        EXPECT_GE(nurses, 1) << "no emergency nurse in the picture";
+        EXPECT_GE(patients, 1) << "no emergency patient on a stretcher or in a bed";
+    }
+    if (name == "FinishedHospital") { EXPECT_GE(beds, 2) << "the finished hospital shows few beds"; }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, LookTest,
+                         ::testing::Values(Moment{"Start", 0, 60}, Moment{"FirstTreatment", 0, 640},
+                                           Moment{"EmergencyRoom", 31500, 1500}, Moment{"FinishedHospital", 40000, 300}),
+                         [](const ::testing::TestParamInfo<Moment>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -57,11 +57,11 @@ async function serve() {
   return {url, stop: () => server.kill()};
 }
 
-async function launch(extraArgs = []) {
+async function launch(extraArgs = caseName === 'measure' ? ['--disable-frame-rate-limit', '--disable-gpu-vsync'] : []) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'hospital-chromium-'));
   const args = ['--headless=new', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
                 '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-                '--disable-sync', '--disable-default-apps', '--mute-audio', '--autoplay-policy=no-user-gesture-required',
+                '--disable-sync', '--disable-default-apps', '--mute-audio',
                 `--user-data-dir=${profile}`, ...extraArgs];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({executablePath: chromium, headless: true, args, ignoreDefaultArgs: ['--headless'],
@@ -148,11 +148,15 @@ const cases = {
     check(errors.length === 0, 'errors on the page: ' + errors.join('; '));
   },
 
-  // One finger dragged up from the lower half steers the doctor like the desktop's mouse does.
+  // One finger dragged up from the lower half steers the doctor like the desktop's mouse does; after
+  // the first touch the game's sound runs.
   async touch({page, errors}, url) {
     await page.goto(url);
     const before = await waitForHospital(page, errors);
     await waitFrames(page, 30);
+    const audio = () => page.evaluate(() => window.hospitalAudioContexts.map(c => c.state));
+    // (Headless Chromium lets a context run before any touch, so only the after is checked.)
+    check((await audio()).length > 0, 'the game made no audio context');
     const client = await page.target().createCDPSession();
     const at = (x, y) => [{x, y, id: 7, radiusX: 4, radiusY: 4, force: 1}];
     await client.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: at(270, 720)});
@@ -168,6 +172,8 @@ const cases = {
     const moved = Math.hypot(held.player.position[0] - before.player.position[0], held.player.position[2] - before.player.position[2]);
     const drift = Math.hypot(after.player.position[0] - held.player.position[0], after.player.position[2] - held.player.position[2]);
     console.log(`moved ${moved.toFixed(2)} m while the finger held, ${drift.toFixed(2)} m after it lifted`);
+    const sound = await audio();
+    check(sound.every(s => s === 'running'), 'sound after the first touch: ' + sound);
     check(moved > 1.0, `the doctor moved only ${moved.toFixed(2)} m under the finger`);
     check(drift < moved / 2, `the doctor kept walking after the finger lifted (${drift.toFixed(2)} m)`);
     check(errors.length === 0, 'errors on the page: ' + errors.join('; '));
@@ -224,6 +230,33 @@ const cases = {
     check(shown && /WebGL 2/.test(text) && /needs/.test(text), 'the page does not say that WebGL 2 is missing: ' + text);
     check(!requested.some(u => u.endsWith('hospital.wasm')), 'the game was downloaded anyway');
   },
+};
+
+// Not a test: frames per second of a store's hospital (--store: `sqlite3 -json prefs.sqlite "SELECT key,
+// type, value FROM prefs"` of a desktop store) drawn at 540 x 960, unpaced, over --frames frames.
+cases.measure = async ({page, errors}, url) => {
+  const rows = JSON.parse(fs.readFileSync(flag('--store', ''), 'utf8'));
+  await page.goto(url);
+  await waitForHospital(page, errors);
+  const prefix = await page.evaluate(() => {
+    for (let i = 0; i < localStorage.length; ++i) if (localStorage.key(i).endsWith('/C_V')) return localStorage.key(i).slice(0, -4);
+    return null;
+  });
+  check(prefix, 'the page stored nothing');
+  await page.evaluate((prefix, rows) => {
+    for (const {key, type, value} of rows) localStorage.setItem(prefix + '/' + key, 'ifs'[type] + String(value));
+  }, prefix, rows);
+  const frames = Number(flag('--frames', '600'));
+  await page.goto(url + '?args=' + encodeURIComponent('--frames 100000000 ' + flag('--args', '')));
+  const snap = await waitForHospital(page, errors);
+  console.log(`store: progression ${snap.progression.value}, money ${snap.player.money}`);
+  await waitFrames(page, 120);
+  const start = await page.evaluate(() => [Module.framesShown, performance.now()]);
+  await waitFrames(page, frames);
+  const end = await page.evaluate(() => [Module.framesShown, performance.now()]);
+  const fps = (end[0] - start[0]) / ((end[1] - start[1]) / 1000);
+  console.log(`${end[0] - start[0]} frames at ${kWidth} x ${kHeight}: ${fps.toFixed(1)} frames per second`);
+  await page.screenshot({path: path.join(os.tmpdir(), 'hospital-web-busy.png')});
 };
 
 // Counts, in the canvas: the floors' colours anywhere, the doctor's hair, skin and scrubs in the middle

@@ -31,7 +31,7 @@
 
   // Browsers keep sound off until the player touches the page: every audio context the game makes
   // is resumed on the first touch, click or key.
-  const contexts = [];
+  const contexts = window.hospitalAudioContexts = [];
   for (const name of ['AudioContext', 'webkitAudioContext']) {
     const Original = window[name];
     if (!Original) continue;

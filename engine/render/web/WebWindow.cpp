@@ -6,6 +6,7 @@
 #include <emscripten/html5.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -133,6 +134,33 @@ EM_ASYNC_JS(void, hospital_wait_for_frame, (), {
     Module.framesShown = (Module.framesShown || 0) + 1;
 });
 
+// The graphics driver's own name (the browser's "WebKit WebGL" says nothing), from a throwaway canvas
+// when no context is current yet; malloc'd, for the caller to free.
+EM_JS(char*, hospital_renderer_name, (), {
+    var gl = (typeof GLctx !== 'undefined' && GLctx) || document.createElement('canvas').getContext('webgl2');
+    var name = 'unknown';
+    if (gl) {
+        var info = gl.getExtension('WEBGL_debug_renderer_info');
+        name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+    }
+    var size = lengthBytesUTF8(name) + 1;
+    var out = _malloc(size);
+    stringToUTF8(name, out, size);
+    return out;
+});
+
+std::string RendererName() {
+    char* name = hospital_renderer_name();
+    std::string text(name);
+    std::free(name);
+    return text;
+}
+
+bool IsSoftware(const std::string& renderer) {
+    return renderer.find("SwiftShader") != std::string::npos || renderer.find("llvmpipe") != std::string::npos ||
+           renderer.find("softpipe") != std::string::npos;
+}
+
 }  // namespace
 
 Window& Window::Of(GLFWwindow*) { return *Page().window; }
@@ -145,7 +173,9 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, WindowListener&
     attributes.alpha = EM_FALSE;
     attributes.depth = EM_TRUE;
     attributes.stencil = EM_TRUE;
-    attributes.antialias = config.samples > 0 ? EM_TRUE : EM_FALSE;
+    // A canvas keeps the multisampling of its first context, so the desktop's second try without it
+    // cannot happen here: on a renderer that draws on the processor it is left out from the start.
+    attributes.antialias = config.samples > 0 && !IsSoftware(RendererName()) ? EM_TRUE : EM_FALSE;
     attributes.preserveDrawingBuffer = EM_TRUE;  // screenshots and error reports read the picture back
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
     if (context <= 0) throw RenderError("this browser cannot draw with WebGL 2, which the game needs");
@@ -215,12 +245,9 @@ Window::DisplayMode Window::displayMode() const {
 // A CSS pixel is 1/96 inch by definition.
 float Window::dpi() const { return static_cast<float>(96.0 * emscripten_get_device_pixel_ratio()); }
 
-std::string Window::rendererName() const {
-    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    return name ? name : "unknown";
-}
+std::string Window::rendererName() const { return RendererName(); }
 
-bool Window::isSoftwareRenderer() const { return rendererName().find("SwiftShader") != std::string::npos; }
+bool Window::isSoftwareRenderer() const { return IsSoftware(rendererName()); }
 
 void Window::ToPixels(double x, double y, float& px, float& py) const { engine::ToPixels(x, y, px, py); }
 

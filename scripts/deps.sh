@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds and tests with, only those that are missing.
+#   ./scripts/deps.sh [web]   web: also what the browser build and its tests need
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,11 @@ packages=(
   fonts-nanum fonts-ipafont-gothic
   xvfb xauth libgl1-mesa-dri
 )
+if [ "${1:-}" = web ]; then
+  packages+=(emscripten chromium python3)
+  # A machine may carry its own Node.js with npm; Debian's npm would conflict with it.
+  command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

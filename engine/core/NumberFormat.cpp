@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Format.h"
@@ -79,8 +81,20 @@ Number SignificantDigits(double magnitude, int precision, bool negative) {
 template <typename T>
 Number ShortestDigits(T magnitude, bool negative) {
     char buffer[64];
+#if defined(__cpp_lib_to_chars)
     auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
     return FromScientific(buffer, result.ptr, negative);
+#else
+    // A standard library without floating-point to_chars (the browser build's): the first precision
+    // whose digits read back as the same value.
+    int length = 0;
+    for (int precision = 1; precision <= 17; ++precision) {
+        length = std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, static_cast<double>(magnitude));
+        const T back = std::is_same_v<T, float> ? static_cast<T>(std::strtof(buffer, nullptr)) : static_cast<T>(std::strtod(buffer, nullptr));
+        if (back == magnitude) break;
+    }
+    return FromScientific(buffer, buffer + length, negative);
+#endif
 }
 
 // Every digit of the binary value, so that standard formats can round it exactly.
@@ -96,8 +110,13 @@ Number ExactDigits(double magnitude, bool negative) {
     int decimals = exponent < 0 ? -exponent : 0;
 
     std::string text(400 + static_cast<size_t>(decimals), '\0');
+#if defined(__cpp_lib_to_chars)
     auto result = std::to_chars(text.data(), text.data() + text.size(), magnitude, std::chars_format::fixed, decimals);
     text.resize(static_cast<size_t>(result.ptr - text.data()));
+#else
+    // printf of musl (the browser build's C library) prints the exact binary value too.
+    text.resize(static_cast<size_t>(std::snprintf(text.data(), text.size(), "%.*f", decimals, magnitude)));
+#endif
 
     int integerDigits = 0;
     bool beforePoint = true;

@@ -1,5 +1,8 @@
 #include "engine/core/OpenURL.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -52,7 +55,7 @@ bool StartsWithIgnoringCase(const std::string& text, const char* prefix) {
 }
 
 // Collects the opener's exit so that it does not linger as a zombie process.
-void Reap(pid_t pid) {
+[[maybe_unused]] void Reap(pid_t pid) {  // unused in the browser build, which has no processes
     std::thread([pid] {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -87,6 +90,13 @@ bool URLOpener::Open(const std::string& url) {
         Debug::LogError("Refused to open \"" + url + "\": only http and https addresses are opened.");
         return false;
     }
+#if defined(__EMSCRIPTEN__)
+    // A page opens the address in a new tab of the browser; there is no program to start.
+    MAIN_THREAD_EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+    std::lock_guard lock(Openers().mutex);
+    ++Openers().started;
+    return true;
+#else
     const std::string program = Program();
     std::string address = url;
     char* argv[] = {const_cast<char*>(program.c_str()), address.data(), nullptr};
@@ -112,6 +122,7 @@ bool URLOpener::Open(const std::string& url) {
     }
     Reap(pid);
     return true;
+#endif
 }
 
 void URLOpener::WaitForOpeners() {

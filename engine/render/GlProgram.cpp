@@ -7,9 +7,24 @@ namespace engine {
 
 namespace {
 
+// The shaders are written in GLSL 3.30; WebGL 2 reads the same bodies as GLSL ES 3.00, which also
+// wants default precisions. The source's own #version line is replaced by the one this GL reads.
+std::string ForThisGl(const char* source) {
+#if defined(__EMSCRIPTEN__)
+    const char* header = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
+    const char* header = "#version 330 core\n";
+#endif
+    std::string body = source;
+    if (body.rfind("#version", 0) == 0) body.erase(0, body.find('\n') == std::string::npos ? body.size() : body.find('\n') + 1);
+    return header + body;
+}
+
 GLuint Compile(const char* program, GLenum stage, const char* source) {
     GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
+    const std::string text = ForThisGl(source);
+    const char* glsl = text.c_str();
+    glShaderSource(shader, 1, &glsl, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -122,8 +122,10 @@ void CameraBrain::AnnounceChange(VirtualCamera* incoming, VirtualCamera* outgoin
     const Ref<VirtualCamera> in(incoming), out(outgoing);
     // A listener may add or remove listeners; the ones present now are told.
     const auto listeners = listeners_;
-    for (const auto& [token, listener] : listeners)
+    for (const auto& entry : listeners) {
+        const auto& listener = entry.second;  // a named reference: lambdas of older compilers cannot capture bindings
         World::Guard(*this, "LiveChanged", [&] { listener(in.get(), out.get()); });
+    }
     World::Guard(*this, "onCameraActivated", [this] { onCameraActivated.Invoke(); });
 }
 

@@ -17,11 +17,16 @@ const char* DrawPassName(DrawPass pass) {
 
 double FragmentCounter::Totals::total() const { return std::accumulate(runs.begin(), runs.end(), 0.0); }
 
+// WebGL has no pipeline statistics: in the browser the counter counts nothing.
+#if defined(__EMSCRIPTEN__)
+FragmentCounter::FragmentCounter() { available_ = false; }
+#else
 FragmentCounter::FragmentCounter() {
     available_ = epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
     if (!available_) return;
     for (Slot& slot : slots_) glGenQueries(kDrawPassCount, slot.queries.data());
 }
+#endif
 
 FragmentCounter::~FragmentCounter() {
     if (!available_) return;
@@ -32,7 +37,9 @@ void FragmentCounter::Read(Slot& slot) {
     for (int pass = 0; pass < kDrawPassCount; ++pass) {
         if (!slot.used[pass]) continue;
         GLuint64 runs = 0;
+#if !defined(__EMSCRIPTEN__)
         glGetQueryObjectui64v(slot.queries[pass], GL_QUERY_RESULT, &runs);
+#endif
         totals_.runs[pass] += static_cast<double>(runs);
         slot.used[pass] = false;
     }
@@ -56,14 +63,18 @@ void FragmentCounter::Begin(DrawPass pass) {
     Slot& slot = slots_[current_];
     const int index = static_cast<int>(pass);
     if (slot.used[index]) return;  // each pass is counted once a frame
+#if !defined(__EMSCRIPTEN__)
     glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, slot.queries[index]);
+#endif
     slot.used[index] = true;
     open_ = index;
 }
 
 void FragmentCounter::End() {
     if (open_ < 0) return;
+#if !defined(__EMSCRIPTEN__)
     glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+#endif
     open_ = -1;
 }
 

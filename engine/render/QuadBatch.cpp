@@ -124,10 +124,17 @@ void QuadBatch::Flush() {
         glBufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_STREAM_DRAW);
         used_ = 0;
     }
+#if defined(__EMSCRIPTEN__)
+    // WebGL cannot map buffers; it copies the data anyway.
+    glBufferSubData(GL_ARRAY_BUFFER, used_, bytes, vertices_.data());
+#else
     if (void* room = glMapBufferRange(GL_ARRAY_BUFFER, used_, bytes, GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT)) {
         std::memcpy(room, vertices_.data(), static_cast<size_t>(bytes));
         glUnmapBuffer(GL_ARRAY_BUFFER);
+    } else {
+        glBufferSubData(GL_ARRAY_BUFFER, used_, bytes, vertices_.data());  // a driver that would not map it
     }
+#endif
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(used_ / static_cast<GLsizeiptr>(sizeof(Vertex))), static_cast<GLsizei>(vertices_.size()));
     used_ += bytes;
     glBindVertexArray(0);

@@ -43,6 +43,15 @@ bool NearPathEnd(const dtCrowdAgent& agent, float range) {
     return length < range;
 }
 
+// True when the crowd will steer the agent at speed 0: it does so for an agent heading for a target, and
+// avoidance then can only answer a standing velocity too (its samples are scaled by the desired speed).
+// Such an agent skips avoidance, the costliest part of a crowd step, and moves exactly as it would with it.
+// Without a target the crowd keeps the agent's last desired speed, so avoidance stays on.
+bool StandsStill(const dtCrowdAgent* agent, float maxSpeed) {
+    return agent && maxSpeed == 0.0f && agent->targetState != DT_CROWDAGENT_TARGET_NONE &&
+           agent->targetState != DT_CROWDAGENT_TARGET_VELOCITY;
+}
+
 }  // namespace
 
 void NavMeshAgent::Fields(FieldVisitor& v) {
@@ -173,7 +182,8 @@ void NavMeshAgent::FillCrowdParameters(dtCrowdAgentParams& p) const {
     // walls: a goal on that edge (the nearest point to a target by a wall) would be circled, never
     // reached. So the last stretch goes straight; agents still do not overlap.
     const dtCrowdAgent* agent = crowdAgent();
-    if (!agent || !hasTarget_ || !NearPathEnd(*agent, p.radius * 2.0f)) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    if ((!agent || !hasTarget_ || !NearPathEnd(*agent, p.radius * 2.0f)) && !StandsStill(agent, p.maxSpeed))
+        p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     p.obstacleAvoidanceType = band;
     p.queryFilterType = NavWorld::Get().FilterFor(areaMask);
     p.userData = nullptr;
@@ -277,8 +287,13 @@ const std::vector<Vector3>& NavMeshAgent::Corners() const {
 NavMeshPath NavMeshAgent::path() const {
     NavMeshPath result;
     result.status = pathStatus();
-    if (hasPath()) result.corners = Corners();
+    result.corners = pathCorners();
     return result;
+}
+
+const std::vector<Vector3>& NavMeshAgent::pathCorners() const {
+    static const std::vector<Vector3> none;
+    return hasPath() ? Corners() : none;
 }
 
 float NavMeshAgent::remainingDistance() const {

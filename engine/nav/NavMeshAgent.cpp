@@ -209,6 +209,13 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
         return false;
     }
     requestedDestination_ = target;
+    if (!attached() && NavWorld::Get().FirstBuildPending()) {
+        // Planned when the scene's first navigation step has built the mesh and put the agent on it.
+        NavWorld::Get().AddAgent(*this);
+        hasTarget_ = true;
+        destinationFailed_ = false;
+        return true;
+    }
     if (!EnsureAttached()) {
         Debug::LogError(Describe() + ": SetDestination can only be called on an agent placed on a navigation mesh" +
                         (NavMesh::IsBuilt() ? std::string() : std::string(" (there is no navigation mesh)")));
@@ -255,6 +262,7 @@ void NavMeshAgent::ResetPath() {
 }
 
 bool NavMeshAgent::pathPending() const {
+    if (!attached()) return hasTarget_ && NavWorld::Get().FirstBuildPending();
     const dtCrowdAgent* agent = crowdAgent();
     return agent && hasTarget_ && Pending(agent->targetState);
 }
@@ -267,6 +275,7 @@ bool NavMeshAgent::hasPath() const {
 NavMeshPathStatus NavMeshAgent::pathStatus() const {
     if (destinationFailed_) return NavMeshPathStatus::PathInvalid;
     if (!hasTarget_) return NavMeshPathStatus::PathComplete;
+    if (pathPending()) return NavMeshPathStatus::PathComplete;  // as a crowd's path being planned
     const dtCrowdAgent* agent = crowdAgent();
     if (!agent || agent->targetState == DT_CROWDAGENT_TARGET_FAILED) return NavMeshPathStatus::PathInvalid;
     if (agent->targetState == DT_CROWDAGENT_TARGET_VALID && agent->partial) return NavMeshPathStatus::PathPartial;
@@ -363,6 +372,16 @@ bool NavMeshAgent::Warp(const Vector3& position) {
         return false;
     }
     NavWorld& world = NavWorld::Get();
+    if (!attached() && world.FirstBuildPending()) {
+        // Stands there once the scene's first navigation step has built the mesh (see NavWorld.h).
+        hasTarget_ = false;
+        destinationFailed_ = false;
+        resumePoint_ = position;
+        hasResumePoint_ = true;
+        world.AddAgent(*this);
+        if (updatePosition_) transform()->SetPosition(position);
+        return true;
+    }
     dtPolyRef ref = 0;
     Vector3 point;
     if (!world.EnsureMesh() ||

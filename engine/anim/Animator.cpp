@@ -200,9 +200,19 @@ float Animator::StateSpeed(const AnimatorState& state) const {
     return std::isfinite(result) && result > 0.0f ? result : 0.0f;
 }
 
-AnimatorStateInfo Animator::Info(int layer, const StatePlayback& playback) const {
-    AnimatorStateInfo info;
-    if (playback.state < 0) return info;
+const AnimatorStateInfo& Animator::Info(int layer, const StatePlayback& playback, AnimatorStateInfo& info) const {
+    if (playback.state < 0) {
+        info.name.clear();
+        info.fullPath.clear();
+        const AnimatorStateInfo none;
+        info.shortNameHash = none.shortNameHash;
+        info.fullPathHash = none.fullPathHash;
+        info.normalizedTime = none.normalizedTime;
+        info.length = none.length;
+        info.speed = none.speed;
+        info.loop = none.loop;
+        return info;
+    }
     const AnimatorState& state = controller()->layers[layer].states[playback.state];
     info.name = state.name;
     info.fullPath = state.fullPath;
@@ -215,14 +225,20 @@ AnimatorStateInfo Animator::Info(int layer, const StatePlayback& playback) const
     return info;
 }
 
-AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
-    if (!ValidLayer(layer, "GetCurrentAnimatorStateInfo")) return {};
-    return Info(layer, layers_[layer].current);
+namespace {
+const AnimatorStateInfo kNoState;
+}  // namespace
+
+const AnimatorStateInfo& Animator::GetCurrentAnimatorStateInfo(int layer) const {
+    if (!ValidLayer(layer, "GetCurrentAnimatorStateInfo")) return kNoState;
+    currentInfo_.resize(layers_.size());
+    return Info(layer, layers_[layer].current, currentInfo_[static_cast<size_t>(layer)]);
 }
 
-AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
-    if (!ValidLayer(layer, "GetNextAnimatorStateInfo")) return {};
-    return Info(layer, layers_[layer].next);
+const AnimatorStateInfo& Animator::GetNextAnimatorStateInfo(int layer) const {
+    if (!ValidLayer(layer, "GetNextAnimatorStateInfo")) return kNoState;
+    nextInfo_.resize(layers_.size());
+    return Info(layer, layers_[layer].next, nextInfo_[static_cast<size_t>(layer)]);
 }
 
 AnimatorTransitionInfo Animator::GetAnimatorTransitionInfo(int layer) const {
@@ -271,11 +287,11 @@ std::string Animator::Describe() const {
     char buffer[64];
     for (int i = 0; i < static_cast<int>(layers_.size()); ++i) {
         if (i > 0) text += "; ";
-        const AnimatorStateInfo current = Info(i, layers_[i].current);
+        const AnimatorStateInfo& current = GetCurrentAnimatorStateInfo(i);
         std::snprintf(buffer, sizeof buffer, " %.3f", current.normalizedTime);
         text += controller()->layers[i].name + ": " + current.name + buffer;
         if (layers_[i].next.state >= 0) {
-            const AnimatorStateInfo next = Info(i, layers_[i].next);
+            const AnimatorStateInfo& next = GetNextAnimatorStateInfo(i);
             std::snprintf(buffer, sizeof buffer, " %.3f (%.0f%%)", next.normalizedTime,
                           GetAnimatorTransitionInfo(i).normalizedTime * 100.0f);
             text += " -> " + next.name + buffer;

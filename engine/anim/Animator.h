@@ -75,9 +75,11 @@ public:
                               float normalizedTimeOffset = 0.0f);
 
     // The state a layer plays (the source while a transition runs); empty without a controller.
-    AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
-    // The destination of the running transition; empty when none runs.
-    AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;
+    // The answer is kept by the animator and refreshed by the next call for the same layer: read
+    // every frame, it allocates nothing once its names have been stored.
+    const AnimatorStateInfo& GetCurrentAnimatorStateInfo(int layer) const;
+    // The destination of the running transition; empty when none runs. Kept as above.
+    const AnimatorStateInfo& GetNextAnimatorStateInfo(int layer) const;
     AnimatorTransitionInfo GetAnimatorTransitionInfo(int layer) const;
     bool IsInTransition(int layer) const;
     bool HasState(int layer, const std::string& stateName) const;
@@ -151,7 +153,8 @@ private:
     void RequestState(const std::string& stateName, int layer, const Request& request, const char* operation);
 
     float StateSpeed(const AnimatorState& state) const;
-    AnimatorStateInfo Info(int layer, const StatePlayback& playback) const;
+    // Fills `info` in place, so that its strings keep their storage.
+    const AnimatorStateInfo& Info(int layer, const StatePlayback& playback, AnimatorStateInfo& info) const;
     StatePlayback Enter(int layer, int state, float normalizedTime, bool hold) const;
 
     // Evaluation steps (AnimatorEvaluate.cpp).
@@ -172,6 +175,8 @@ private:
     mutable unsigned epoch_ = 0;  // changes whenever the playing state is rebuilt or dropped
     mutable std::vector<ParameterValue> parameters_;
     mutable std::vector<LayerPlayback> layers_;
+    // The answers of the state queries, one pair per layer (see GetCurrentAnimatorStateInfo).
+    mutable std::vector<AnimatorStateInfo> currentInfo_, nextInfo_;
 };
 
 }  // namespace engine

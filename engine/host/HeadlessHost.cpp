@@ -176,7 +176,8 @@ int HeadlessHost::Run(const HeadlessOptions& options, const TypeRegistration& re
                          static_cast<long long>(kBackgroundWaitLimit.count() / 1000));
     }
 
-    nlohmann::json snapshot = Snapshot::Take();
+    // Taken only when asked for: on a big scene it costs as much as a launch.
+    const nlohmann::json snapshot = options.snapshot || options.summary ? Snapshot::Take() : nlohmann::json::object();
     if (options.snapshot) {
         const std::string text = snapshot.dump(2) + "\n";
         if (*options.snapshot == "-") {

@@ -43,6 +43,15 @@ bool NearPathEnd(const dtCrowdAgent& agent, float range) {
     return length < range;
 }
 
+// True when the crowd will steer the agent at speed 0: it does so for an agent heading for a target, and
+// avoidance then can only answer a standing velocity too (its samples are scaled by the desired speed).
+// Such an agent skips avoidance, the costliest part of a crowd step, and moves exactly as it would with it.
+// Without a target the crowd keeps the agent's last desired speed, so avoidance stays on.
+bool StandsStill(const dtCrowdAgent* agent, float maxSpeed) {
+    return agent && maxSpeed == 0.0f && agent->targetState != DT_CROWDAGENT_TARGET_NONE &&
+           agent->targetState != DT_CROWDAGENT_TARGET_VELOCITY;
+}
+
 }  // namespace
 
 void NavMeshAgent::Fields(FieldVisitor& v) {
@@ -173,7 +182,8 @@ void NavMeshAgent::FillCrowdParameters(dtCrowdAgentParams& p) const {
     // walls: a goal on that edge (the nearest point to a target by a wall) would be circled, never
     // reached. So the last stretch goes straight; agents still do not overlap.
     const dtCrowdAgent* agent = crowdAgent();
-    if (!agent || !hasTarget_ || !NearPathEnd(*agent, p.radius * 2.0f)) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    if ((!agent || !hasTarget_ || !NearPathEnd(*agent, p.radius * 2.0f)) && !StandsStill(agent, p.maxSpeed))
+        p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     p.obstacleAvoidanceType = band;
     p.queryFilterType = NavWorld::Get().FilterFor(areaMask);
     p.userData = nullptr;
@@ -199,6 +209,13 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
         return false;
     }
     requestedDestination_ = target;
+    if (!attached() && NavWorld::Get().FirstBuildPending()) {
+        // Planned when the scene's first navigation step has built the mesh and put the agent on it.
+        NavWorld::Get().AddAgent(*this);
+        hasTarget_ = true;
+        destinationFailed_ = false;
+        return true;
+    }
     if (!EnsureAttached()) {
         Debug::LogError(Describe() + ": SetDestination can only be called on an agent placed on a navigation mesh" +
                         (NavMesh::IsBuilt() ? std::string() : std::string(" (there is no navigation mesh)")));
@@ -245,6 +262,7 @@ void NavMeshAgent::ResetPath() {
 }
 
 bool NavMeshAgent::pathPending() const {
+    if (!attached()) return hasTarget_ && NavWorld::Get().FirstBuildPending();
     const dtCrowdAgent* agent = crowdAgent();
     return agent && hasTarget_ && Pending(agent->targetState);
 }
@@ -257,6 +275,7 @@ bool NavMeshAgent::hasPath() const {
 NavMeshPathStatus NavMeshAgent::pathStatus() const {
     if (destinationFailed_) return NavMeshPathStatus::PathInvalid;
     if (!hasTarget_) return NavMeshPathStatus::PathComplete;
+    if (pathPending()) return NavMeshPathStatus::PathComplete;  // as a crowd's path being planned
     const dtCrowdAgent* agent = crowdAgent();
     if (!agent || agent->targetState == DT_CROWDAGENT_TARGET_FAILED) return NavMeshPathStatus::PathInvalid;
     if (agent->targetState == DT_CROWDAGENT_TARGET_VALID && agent->partial) return NavMeshPathStatus::PathPartial;
@@ -277,8 +296,13 @@ const std::vector<Vector3>& NavMeshAgent::Corners() const {
 NavMeshPath NavMeshAgent::path() const {
     NavMeshPath result;
     result.status = pathStatus();
-    if (hasPath()) result.corners = Corners();
+    result.corners = pathCorners();
     return result;
+}
+
+const std::vector<Vector3>& NavMeshAgent::pathCorners() const {
+    static const std::vector<Vector3> none;
+    return hasPath() ? Corners() : none;
 }
 
 float NavMeshAgent::remainingDistance() const {
@@ -348,6 +372,16 @@ bool NavMeshAgent::Warp(const Vector3& position) {
         return false;
     }
     NavWorld& world = NavWorld::Get();
+    if (!attached() && world.FirstBuildPending()) {
+        // Stands there once the scene's first navigation step has built the mesh (see NavWorld.h).
+        hasTarget_ = false;
+        destinationFailed_ = false;
+        resumePoint_ = position;
+        hasResumePoint_ = true;
+        world.AddAgent(*this);
+        if (updatePosition_) transform()->SetPosition(position);
+        return true;
+    }
     dtPolyRef ref = 0;
     Vector3 point;
     if (!world.EnsureMesh() ||

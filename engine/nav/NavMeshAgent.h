@@ -59,6 +59,8 @@ public:
     NavMeshPathStatus pathStatus() const;
     // The corners from the agent's position to the end of the path, and the path's status.
     NavMeshPath path() const;
+    // The same corners without copying them; valid until the agent moves or plans again.
+    const std::vector<Vector3>& pathCorners() const;
     // Length of the rest of the path: 0 without a path, infinity while it is pending or invalid.
     float remainingDistance() const;
 

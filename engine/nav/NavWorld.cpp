@@ -83,6 +83,7 @@ bool NavWorld::Build() {
     const NavBuildSettings settings = surfaces.front()->BuildSettings();
 
     NavBuildResult built = BuildNavMesh(floors, blocks, settings);
+    ++buildCount_;
     lastBuild_ = built.stats;
     if (!built.mesh) {
         Debug::LogError("NavMesh.Build: the navigation mesh of '" + surfaces.front()->gameObject()->name +

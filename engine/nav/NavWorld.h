@@ -5,8 +5,8 @@
 //
 // Life of the mesh:
 //  - a surface being enabled asks for a build at the next navigation step (so a loaded scene gets its
-//    mesh in its first frame); anything that needs the mesh earlier (an agent asked to walk) builds it
-//    at once;
+//    mesh in its first frame); an agent warped or sent somewhere before that step waits for it
+//    (FirstBuildPending), anything else that needs the mesh earlier builds it at once;
 //  - with no mesh and agents waiting, the step builds one automatically; a failed automatic build is
 //    not retried until a surface is enabled or Build is called, so a scene without a floor logs once;
 //  - enabling or disabling a surface, a carving obstacle or a modifier volume marks the mesh out of date, and the next
@@ -47,7 +47,13 @@ public:
     bool OutOfDate() const { return outOfDate_; }
     // True when there is a mesh, building one now if nothing has built it yet (see above).
     bool EnsureMesh();
+    // A scene's surfaces came and its first navigation step, which builds the mesh, has not run yet.
+    // Agents placed or sent in that time wait for that build: a scene still loading shows more of
+    // itself (stored unlocks) before the step, and building for them at once would build twice.
+    bool FirstBuildPending() const { return !mesh_ && buildRequested_; }
     const NavBuildStats& lastBuild() const { return lastBuild_; }
+    // Meshes built since the process started (a start-up should build one).
+    int buildCount() const { return buildCount_; }
 
     void SurfaceEnabled();
     void SurfaceDisabled();
@@ -114,6 +120,7 @@ private:
     // OnDestroy, before it is freed.
     std::vector<const NavMeshSurface*> sources_;
     NavBuildStats lastBuild_;
+    int buildCount_ = 0;
 
     // Raw pointers are safe: an agent leaves this list in OnDisable, which always runs before it is freed.
     std::vector<NavMeshAgent*> agents_;

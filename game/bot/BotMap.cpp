@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <queue>
 
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/Collider.h"
@@ -139,23 +138,41 @@ bool BotMap::Path(const Vector3& from, const Vector3& to, std::vector<Vector3>& 
     if (!built() || !CellOf(from, sx, sz) || !CellOf(to, ex, ez) || !NearestFree(sx, sz) || !NearestFree(ex, ez))
         return false;
     const int start = Index(sx, sz), goal = Index(ex, ez);
-    const size_t cells = blocked_.size();
-    std::vector<float> cost(cells, std::numeric_limits<float>::infinity());
-    std::vector<int> came(cells, -1);
-    using Entry = std::pair<float, int>;  // estimated total, cell
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    // The search state lives between calls (a game plans thousands of times on the same grid); only the
+    // cells this search reached are put back.
+    Search& s = search_;
+    if (s.cost.size() != blocked_.size()) {
+        s.cost.assign(blocked_.size(), std::numeric_limits<float>::infinity());
+        s.came.assign(blocked_.size(), -1);
+        s.touched.clear();
+    }
+    for (int cell : s.touched) {
+        s.cost[static_cast<size_t>(cell)] = std::numeric_limits<float>::infinity();
+        s.came[static_cast<size_t>(cell)] = -1;
+    }
+    s.touched.clear();
+    s.open.clear();
+    using Entry = Search::Entry;  // estimated total, cell
+    const auto later = std::greater<Entry>();  // the heap's top is the smallest estimate
     auto estimate = [&](int cell) {
         const float dx = static_cast<float>(std::abs(cell % width_ - ex));
         const float dz = static_cast<float>(std::abs(cell / width_ - ez));
         return std::max(dx, dz) + (std::sqrt(2.0f) - 1.0f) * std::min(dx, dz);
     };
-    cost[static_cast<size_t>(start)] = 0.0f;
-    open.push({estimate(start), start});
-    while (!open.empty()) {
-        const auto [guess, cell] = open.top();
-        open.pop();
+    auto reach = [&](int cell, float cost, int from) {
+        if (s.came[static_cast<size_t>(cell)] < 0 && s.cost[static_cast<size_t>(cell)] == std::numeric_limits<float>::infinity())
+            s.touched.push_back(cell);
+        s.cost[static_cast<size_t>(cell)] = cost;
+        s.came[static_cast<size_t>(cell)] = from;
+    };
+    reach(start, 0.0f, -1);
+    s.open.push_back({estimate(start), start});
+    while (!s.open.empty()) {
+        const auto [guess, cell] = s.open.front();
+        std::pop_heap(s.open.begin(), s.open.end(), later);
+        s.open.pop_back();
         if (cell == goal) break;
-        const float here = cost[static_cast<size_t>(cell)];
+        const float here = s.cost[static_cast<size_t>(cell)];
         if (guess > here + estimate(cell) + 1e-4f) continue;  // an outdated entry
         const int cx = cell % width_, cz = cell / width_;
         for (int dz = -1; dz <= 1; ++dz)
@@ -165,16 +182,17 @@ bool BotMap::Path(const Vector3& from, const Vector3& to, std::vector<Vector3>& 
                 if (dx != 0 && dz != 0 && (!CellFree(cx + dx, cz) || !CellFree(cx, cz + dz))) continue;
                 const int next = Index(cx + dx, cz + dz);
                 const float step = (dx != 0 && dz != 0) ? std::sqrt(2.0f) : 1.0f;
-                if (here + step >= cost[static_cast<size_t>(next)]) continue;
-                cost[static_cast<size_t>(next)] = here + step;
-                came[static_cast<size_t>(next)] = cell;
-                open.push({here + step + estimate(next), next});
+                if (here + step >= s.cost[static_cast<size_t>(next)]) continue;
+                reach(next, here + step, cell);
+                s.open.push_back({here + step + estimate(next), next});
+                std::push_heap(s.open.begin(), s.open.end(), later);
             }
     }
-    if (start != goal && came[static_cast<size_t>(goal)] < 0) return false;
+    if (start != goal && s.came[static_cast<size_t>(goal)] < 0) return false;
 
-    std::vector<Vector3> cellsOnWay;
-    for (int cell = goal; cell != -1; cell = cell == start ? -1 : came[static_cast<size_t>(cell)])
+    std::vector<Vector3>& cellsOnWay = s.way;
+    cellsOnWay.clear();
+    for (int cell = goal; cell != -1; cell = cell == start ? -1 : s.came[static_cast<size_t>(cell)])
         cellsOnWay.push_back(Centre(cell % width_, cell / width_));
     std::reverse(cellsOnWay.begin(), cellsOnWay.end());
     // Keep only the corners: from each kept point, walk on while the line to the next cell stays clear.

@@ -5,6 +5,7 @@
 // The bot builds the map again whenever the hospital changes (an unlock shows beds and desks and takes
 // barriers away) and plans on it with A*, keeping only the corners of the way.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Vector3.h"
@@ -40,6 +41,17 @@ private:
     float minX_ = 0.0f, minZ_ = 0.0f;
     int width_ = 0, depth_ = 0;
     std::vector<std::uint8_t> blocked_;
+
+    // Scratch of Path, kept so that planning allocates nothing once it has run.
+    struct Search {
+        using Entry = std::pair<float, int>;
+        std::vector<float> cost;
+        std::vector<int> came;
+        std::vector<int> touched;
+        std::vector<Entry> open;
+        std::vector<engine::Vector3> way;
+    };
+    mutable Search search_;
 };
 
 }  // namespace game

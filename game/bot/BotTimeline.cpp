@@ -41,7 +41,8 @@ void BotTimeline::Reset() {
     started_ = false;
     healedWalkIns_ = 0;
     healedEmergencies_ = 0;
-    patientPhases_.clear();
+    watched_.clear();
+    watchedPools_ = watchedObjects_ = 0;
     // A new run starts a new file.
     if (!streamPath_.empty()) StreamTo(streamPath_);
 }
@@ -98,20 +99,38 @@ void BotTimeline::Observe(const BotWorld& world, float time) {
 void BotTimeline::ObservePatients(float time, int money, int progression) {
     const PoolManager* pools = PoolManager::Instance();
     if (!pools) return;
-    for (const Pool& pool : pools->pools()) {
-        if (pool.PoolID.rfind("Patient_", 0) != 0) continue;  // banknotes and ambulances
-        for (const auto& object : pool.Objects) {
-            const engine::GameObject* body = object.get();
-            const PatientControl* patient = body ? body->GetComponent<PatientControl>() : nullptr;
-            if (!patient) continue;
-            const int phase = static_cast<int>(patient->Phase());
-            int& last = patientPhases_[patient];
-            if (phase == static_cast<int>(PatientPhase::Treated) && last != phase) {
-                (patient->PatientIllness() == "Basic" ? healedWalkIns_ : healedEmergencies_) += 1;
-                Add({time, "healed", pool.PoolID, money, progression});
+    auto isPatients = [](const Pool& pool) { return pool.PoolID.rfind("Patient_", 0) == 0; };  // not banknotes, ambulances
+    size_t objects = 0;
+    for (const Pool& pool : pools->pools())
+        if (isPatients(pool)) objects += pool.Objects.size();
+    if (pools->pools().size() != watchedPools_ || objects != watchedObjects_) {
+        // A pool grew: list its patients, keeping what was seen of those already watched.
+        std::vector<WatchedPatient> watched;
+        for (const Pool& pool : pools->pools()) {
+            if (!isPatients(pool)) continue;
+            for (const auto& object : pool.Objects) {
+                const engine::GameObject* body = object.get();
+                PatientControl* patient = body ? body->GetComponent<PatientControl>() : nullptr;
+                if (!patient) continue;
+                int last = 0;
+                for (const WatchedPatient& old : watched_)
+                    if (old.patient.get() == patient) last = old.lastPhase;
+                watched.push_back({engine::Ref<PatientControl>(patient), pool.PoolID, last});
             }
-            last = phase;
         }
+        watched_ = std::move(watched);
+        watchedPools_ = pools->pools().size();
+        watchedObjects_ = objects;
+    }
+    for (WatchedPatient& watched : watched_) {
+        const PatientControl* patient = watched.patient.get();
+        if (!patient) continue;
+        const int phase = static_cast<int>(patient->Phase());
+        if (phase == static_cast<int>(PatientPhase::Treated) && watched.lastPhase != phase) {
+            (patient->PatientIllness() == "Basic" ? healedWalkIns_ : healedEmergencies_) += 1;
+            Add({time, "healed", watched.pool, money, progression});
+        }
+        watched.lastPhase = phase;
     }
 }
 

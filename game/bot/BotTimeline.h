@@ -7,14 +7,16 @@
 // name is the patient's pool id).
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/scene/Object.h"
+
 namespace game {
 
 class BotWorld;
+class PatientControl;
 
 struct BotEvent {
     float time = 0.0f;
@@ -62,8 +64,14 @@ private:
     bool started_ = false;
     int healedWalkIns_ = 0;
     int healedEmergencies_ = 0;
-    // The last phase seen of each pooled patient, by object.
-    std::map<const void*, int> patientPhases_;
+    // The pooled patients, found again only when the patient pools change, with the last phase seen.
+    struct WatchedPatient {
+        engine::Ref<PatientControl> patient;
+        std::string pool;
+        int lastPhase = 0;
+    };
+    std::vector<WatchedPatient> watched_;
+    size_t watchedPools_ = 0, watchedObjects_ = 0;
     std::filesystem::path streamPath_;
     std::ofstream stream_;
 };

@@ -125,7 +125,7 @@ void PatientControl::FixedUpdate() {
     transform()->SetPosition(Vector3::SmoothDamp(transform()->position(), agent->nextPosition(), _velocity, SMOOTH_TIME,
                                                  engine::Mathf::Infinity, engine::Time::deltaTime));
     if (!agent->pathPending() && agent->pathStatus() != engine::NavMeshPathStatus::PathInvalid &&
-        !agent->path().corners.empty() && !_turnToReception && agent->remainingDistance() < TURN_START_DISTANCE) {
+        !agent->pathCorners().empty() && !_turnToReception && agent->remainingDistance() < TURN_START_DISTANCE) {
         StartCoroutine("TurnToReception", TurnToReception());
         agent->SetUpdateRotation(false);
         _turnToReception = true;

@@ -52,6 +52,14 @@ void MoneyStack::Start() {
 
 void MoneyStack::LayOut(int n) {
     for (int i = 0; i < n; ++i) {
+        if (static_cast<int>(_stackList.size()) >= ShownCapacity()) {
+            // Above the shown layers only the count grows.
+            if (!PoolManager::Instance()) return;  // no banknote pool: nothing to lay out
+            _held += 1;
+            _moneyLeft = Count();
+            NextSlot();
+            continue;
+        }
         FlyingBill bill;
         engine::GameObject* placed = bill.Release();
         if (!placed) return;  // no banknote pool: nothing to lay out
@@ -149,8 +157,23 @@ void MoneyStack::StartNextToStack(const engine::Ref<engine::Transform>& producer
 }
 
 void MoneyStack::AddToStack(engine::GameObject* obj) {
-    Stack::AddToStack(obj);
+    if (static_cast<int>(_stackList.size()) < ShownCapacity()) {
+        Stack::AddToStack(obj);
+    } else {
+        // Landed on a full pile: counted, and the banknote itself goes back to the pool.
+        FlyingBill(obj).ReturnToPool();
+        _held += 1;
+    }
     _moneyLeft = Count();
+}
+
+engine::GameObject* MoneyStack::TakeTopBill() {
+    if (_held == 0) return TakeTopStack();
+    // A counted banknote leaves: the pool gives one for its flight.
+    _held -= 1;
+    PrevSlot();
+    PoolManager* pool = PoolManager::Instance();
+    return pool ? pool->GetObject(PoolID::Money) : nullptr;
 }
 
 void MoneyStack::PlayerTakesMoney() {
@@ -174,7 +197,7 @@ void MoneyStack::PlayerTakesMoney() {
 
 engine::Routine MoneyStack::MoveToPlayerRecursive(float duration) {
     float elapsed = 0.0f;
-    FlyingBill bill(TakeTopStack());
+    FlyingBill bill(TakeTopBill());
     const Vector3 start = transform()->position();  // the banknote jumps to the stack's own position
     const Vector3 p = PlayerPosition(start);
     const Vector3 m = CustomLerp::GetMidPoint(start, p, kToPlayerLift);

@@ -55,6 +55,8 @@ private:
     // The next banknote of the run takes off after one that flew `duration`.
     void StartNextToStack(const engine::Ref<engine::Transform>& producer, float duration);
     engine::Routine MoveToPlayerRecursive(float duration);
+    // Takes the top banknote, a held one first; null without a banknote pool.
+    engine::GameObject* TakeTopBill();
 
     bool _moneyMovingToStack = false;
     std::deque<int> _moneyStackQueue;

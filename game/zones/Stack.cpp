@@ -38,6 +38,10 @@ Vector3 Stack::PlaceOf(int row, int col) const {
 }
 
 void Stack::NextSlot() {
+    if (_row >= MAX_SHOWN_LAYERS) {
+        ++_placesBeyond;
+        return;
+    }
     if (_col < LayerSize() - 1) {
         _col += 1;
     } else {
@@ -48,6 +52,10 @@ void Stack::NextSlot() {
 }
 
 void Stack::PrevSlot() {
+    if (_placesBeyond > 0) {
+        --_placesBeyond;
+        return;
+    }
     if (_col < 1) {
         _col = LayerSize();
         _row -= 1;

@@ -1,6 +1,8 @@
 #pragma once
 // A grid of stacked objects beside a payer: places fill slot by slot within a layer, then the next
-// layer up, 0.15 higher.
+// layer up, 0.15 higher. A stack shows at most MAX_SHOWN_LAYERS layers: what comes on top of those is
+// only counted (held), so that a pile left alone for hours costs no more than a tall one. The place of
+// the next object stops at the first layer above the shown ones.
 #include <vector>
 
 #include "engine/core/Vector3.h"
@@ -11,12 +13,17 @@ namespace game {
 class Stack : public engine::Component {
 public:
     static constexpr float LAYER_HEIGHT = 0.15f;
+    static constexpr int MAX_SHOWN_LAYERS = 10;
 
     void Fields(engine::FieldVisitor& v) override;
     void Awake() override;
 
-    int Count() const { return static_cast<int>(_stackList.size()); }
-    bool IsEmpty() const { return _stackList.empty(); }
+    // The objects on the stack, shown and held.
+    int Count() const { return static_cast<int>(_stackList.size()) + _held; }
+    bool IsEmpty() const { return Count() == 0; }
+    int Held() const { return _held; }
+    // The objects the shown layers take.
+    int ShownCapacity() const { return MAX_SHOWN_LAYERS * LayerSize(); }
     const std::vector<engine::Ref<engine::GameObject>>& stackList() const { return _stackList; }
     // The next free place and its grid position.
     engine::Vector3 nextSlot() const { return _nextSlot; }
@@ -35,11 +42,15 @@ protected:
     engine::GameObject* TakeTopStack();
 
     std::vector<engine::Ref<engine::GameObject>> _stackList;
+    // Objects counted on top of the shown ones (see above); a derived stack decides what becomes of
+    // the objects themselves.
+    int _held = 0;
     engine::Ref<engine::Transform> _stackParent;
     std::vector<engine::Ref<engine::Transform>> _stackSlots;
     engine::Vector3 _nextSlot;
     int _row = 0;
     int _col = 0;
+    int _placesBeyond = 0;  // places taken above the shown layers, all at the first one up
     float _yOffset = LAYER_HEIGHT;
 };
 

@@ -5,8 +5,9 @@
 //   - patients: a patient out of its pool is in one phase of its road; the patients in line are the
 //     manager's line; a patient lying in bed is its bed's patient, and no bed has two patients bound;
 //   - money: the player's money only grows by whole banknotes and only shrinks into unlock zones;
-//   - banknotes: every banknote out of the pool lies on a stack or is in the air (a money stack's flights,
-//     or an unlock zone's show flights while the player pays there).
+//   - banknotes: every banknote out of the pool lies on a stack's shown layers or is in the air (a money
+//     stack's flights, or an unlock zone's show flights while the player pays there); what a stack
+//     holds above its shown layers is a count, with no banknote out for it.
 // The first broken rule of a run is kept, with the frame.
 #include <map>
 #include <set>
@@ -166,7 +167,7 @@ private:
                     if (object && object->activeInHierarchy()) ++out;
         int accounted = 0;
         for (const auto& stack : stacks_)
-            if (stack) accounted += stack->Count() + stack->InFlight();
+            if (stack) accounted += stack->Count() - stack->Held() + stack->InFlight();
         const bool showFlights = engine::Time::time - lastPaying_ <= SHOW_FLIGHT_WINDOW;
         if (out < accounted || (!showFlights && out != accounted))
             Fail(std::to_string(out) + " banknotes are out of the pool, " + std::to_string(accounted) +

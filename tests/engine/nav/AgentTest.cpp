@@ -6,6 +6,7 @@
 #include "NavTestSupport.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Quaternion.h"
+#include "engine/nav/NavWorld.h"
 #include "tests/CaseNames.h"
 
 namespace engine::test {
@@ -309,6 +310,29 @@ TEST_F(Agents, WarpMovesTheAgentAndDropsItsPath) {
     EXPECT_FALSE(agent->Warp(Vector3(60, 0, 0)));
     EXPECT_TRUE(log.Contains(LogType::Warning, "cannot warp"));
     EXPECT_LT(FlatDistance(agent->nextPosition(), Vector3(2, 0, -4)), 0.01f) << "a failed warp leaves it where it was";
+}
+
+// A loading scene places and sends its first patient, then shows the furniture of its stored unlocks:
+// the mesh is built once, at the first navigation step, with that furniture in it.
+TEST_F(Agents, AgentsPlacedWhileTheSceneLoadsWaitForItsOneBuild) {
+    const int builtBefore = NavWorld::Get().buildCount();
+    Floor();
+    NavMeshAgent* agent = Agent("Patient", Vector3(-5, 0, 0));
+    ASSERT_TRUE(agent->Warp(Vector3(-5, 0, 1)));
+    ASSERT_TRUE(agent->SetDestination(Vector3(5, 0, 1)));
+    EXPECT_TRUE(agent->pathPending());
+    EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::PathComplete);
+    GameObject* desk = Box("Desk", Vector3(0, 0.5f, 1), Vector3(1, 1, 6), false);
+    desk->SetActive(true);
+
+    Frames(1);
+    EXPECT_EQ(NavWorld::Get().buildCount() - builtBefore, 1);
+    EXPECT_LT(FlatDistance(agent->nextPosition(), Vector3(-5, 0, 1)), 0.05f);
+    ASSERT_TRUE(RunUntil([&] { return !agent->pathPending(); }));
+    EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::PathComplete);
+    EXPECT_GT(agent->remainingDistance(), 10.5f) << "the way goes round the desk";
+    ASSERT_TRUE(RunUntil([&] { return FlatDistance(agent->nextPosition(), Vector3(5, 0, 1)) < 0.1f; }));
+    EXPECT_EQ(NavWorld::Get().buildCount() - builtBefore, 1);
 }
 
 TEST_F(Agents, ResetPathDropsThePathAndTheAgentHalts) {

@@ -289,18 +289,34 @@ TEST_F(GuideOrderTest, ATargetHiddenWhileGuidedReadsAsNone) {
     EXPECT_FALSE(ArrowShown());
 }
 
+// Labels face their cameras in the first frame and keep doing so when the camera or the object they
+// hang on turns (a label that skipped its turn while nothing changed must notice either).
 TEST_F(GuidanceTest, LabelsFaceTheirCameras) {
     cam_->transform()->SetRotation(engine::Quaternion::Euler(50.0f, 30.0f, 0.0f));
+    GameObject* carrier = GameObject::Create("Carrier");
     auto* label = GameObject::Create("Label")->AddComponent<LookAtCam>();
     auto* mainLabel = GameObject::Create("MainLabel")->AddComponent<LookAtCamera>();
+    label->transform()->SetParent(carrier->transform(), false);
+    mainLabel->transform()->SetParent(carrier->transform(), false);
+    auto expectFacing = [&](const char* when) {
+        const Vector3 want = cam_->transform()->forward();
+        for (const engine::Component* c : {static_cast<engine::Component*>(label), static_cast<engine::Component*>(mainLabel)}) {
+            const Vector3 got = c->transform()->forward();
+            EXPECT_NEAR(got.x, want.x, 1e-5f) << when;
+            EXPECT_NEAR(got.y, want.y, 1e-5f) << when;
+            EXPECT_NEAR(got.z, want.z, 1e-5f) << when;
+        }
+    };
     Frames(1);
-    const Vector3 want = cam_->transform()->forward();
-    for (const engine::Component* c : {static_cast<engine::Component*>(label), static_cast<engine::Component*>(mainLabel)}) {
-        const Vector3 got = c->transform()->forward();
-        EXPECT_NEAR(got.x, want.x, 1e-5f);
-        EXPECT_NEAR(got.y, want.y, 1e-5f);
-        EXPECT_NEAR(got.z, want.z, 1e-5f);
-    }
+    expectFacing("first frame");
+    Frames(2);
+    expectFacing("nothing moved");
+    carrier->transform()->SetRotation(engine::Quaternion::Euler(0.0f, 90.0f, 20.0f));
+    Frames(1);
+    expectFacing("after the carrier turned");
+    cam_->transform()->SetRotation(engine::Quaternion::Euler(35.0f, -60.0f, 0.0f));
+    Frames(1);
+    expectFacing("after the camera turned");
 }
 
 }  // namespace

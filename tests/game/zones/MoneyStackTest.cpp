@@ -150,6 +150,31 @@ TEST_F(MoneyStackTest, ABigPileStartsExtraChains) {
     EXPECT_EQ(stack->finished, 1);
 }
 
+TEST_F(MoneyStackTest, APileAboveTheShownLayersIsCountedNotKeptAsBanknotes) {
+    const int shown = Stack::MAX_SHOWN_LAYERS * 4;
+    const Vector3 firstAbove = stack->PlaceOf(Stack::MAX_SHOWN_LAYERS, 0);
+    stack->ProduceMoney(shown + 30, bed->transform());
+    RunUntilIdle();
+    EXPECT_EQ(stack->Count(), shown + 30);
+    EXPECT_EQ(stack->moneyLeft(), shown + 30);
+    EXPECT_EQ(static_cast<int>(stack->stackList().size()), shown);
+    EXPECT_EQ(BanknotesOut(), shown) << "the banknotes beyond the shown layers went back to the pool";
+    ExpectNear(stack->nextSlot(), firstAbove);
+
+    stack->Lay(20);  // laid out from the store, as at a start
+    EXPECT_EQ(stack->Count(), shown + 50);
+    EXPECT_EQ(BanknotesOut(), shown);
+
+    EnterZone();
+    Frames(1, kFrame);
+    RunUntilIdle();
+    EXPECT_EQ(stack->Count(), 0);
+    EXPECT_EQ(manager->TotalMoney(), (shown + 50) * 10);
+    EXPECT_EQ(BanknotesOut(), 0);
+    EXPECT_EQ(stack->finished, 1);
+    ExpectNear(stack->nextSlot(), stack->PlaceOf(0, 0));
+}
+
 TEST_F(MoneyStackTest, OneTouchEmptiesTheStackAndEveryBanknoteCounts) {
     stack->Lay(10);
     EnterZone();

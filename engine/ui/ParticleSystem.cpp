@@ -29,7 +29,10 @@ void EnsureSystem() {
     if (registered) return;
     registered = true;
     FrameLoop::Get().Register(FramePhase::AfterUpdate, "ParticleSystem", [] {
-        const std::vector<Ref<ParticleSystem>> systems = Enabled();
+        // A copy, as systems may be enabled or disabled while others advance; kept so that a frame
+        // reuses its storage instead of allocating it.
+        static std::vector<Ref<ParticleSystem>> systems;
+        systems.assign(Enabled().begin(), Enabled().end());
         for (const Ref<ParticleSystem>& ref : systems) {
             ParticleSystem* system = ref.get();
             if (!system || !system->isActiveAndEnabled() || !system->isPlaying()) continue;
@@ -37,6 +40,7 @@ void EnsureSystem() {
                 system->Advance(system->main.useUnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime);
             });
         }
+        systems.clear();
     });
 }
 }  // namespace

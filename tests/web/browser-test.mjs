@@ -260,7 +260,7 @@ cases.measure = async ({page, errors}, url) => {
 };
 
 // Counts, in the canvas: the floors' colours anywhere, the doctor's hair, skin and scrubs in the middle
-// (the camera follows him), and the money display's white digits in the top left corner (the scene is
+// column (the camera follows him, a little below the middle as the picture leads ahead of him), and the money display's white digits in the top left corner (the scene is
 // lit at most at nine tenths of its colours, so pure white is the interface's).
 function analyse({width, height, rgba}) {
   const floors = ['FloorLobby', 'FloorWard', 'FloorER'].map(materialColour);
@@ -270,7 +270,7 @@ function analyse({width, height, rgba}) {
     for (let x = 0; x < width; ++x) {
       const i = 4 * (y * width + x), pixel = [rgba[i], rgba[i + 1], rgba[i + 2]];
       if (floors.some(c => lit(pixel, c))) ++floor;
-      if (Math.abs(x - width / 2) < width * 0.12 && Math.abs(y - height / 2) < height * 0.1 && doctor.some(c => lit(pixel, c)))
+      if (Math.abs(x - width / 2) < width * 0.12 && Math.abs(y - height / 2) < height * 0.3 && doctor.some(c => lit(pixel, c)))
         ++doctorPixels;
       if (y < height * 0.12 && x < width * 0.4 && pixel.every(v => v > 245)) ++moneyText;
     }

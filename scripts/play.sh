@@ -3,6 +3,12 @@
 # headless game with the bot playing, with a short progress summary at the end.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# --web [flags]: the browser build instead, built and served for a phone (scripts/web.sh takes the flags).
+if [ "${1:-}" = "--web" ]; then
+  shift
+  "$root/scripts/deps.sh" web
+  exec "$root/scripts/web.sh" "$@"
+fi
 "$root/scripts/deps.sh"
 "$root/scripts/build.sh"
 build_dir="${BUILD_DIR:-$root/build}"

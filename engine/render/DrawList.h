@@ -24,6 +24,7 @@ struct MeshItem {
     int character = -1;  // the character (object with an Animator) whose pose moves it, or -1
     int shape = -1;      // a built shape (FigureShapes.h) drawn instead of the primitive, in its unit box; or -1
     bool dropped = false;  // replaced by a picture of its own (a person's parts), not drawn
+    bool floor = false;    // a room's floor, laid in tiles when drawn (plain-coloured planes only)
 };
 
 // A soft dark disc on the ground under a character, or a soft patch under furniture.

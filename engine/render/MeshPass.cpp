@@ -84,6 +84,37 @@ void main() {
 }
 )";
 
+// Room floors: lit as a flat face, laid in tiles of a metre on the world's grid in two shades of
+// their colour, with thin grout lines between them. Worked out from the position, so that a floor
+// drawn in cut pieces tiles exactly as a whole one, and without a texture read.
+const char* kFloorVertex = R"(
+uniform vec4 uColor;
+flat out vec4 vFront;
+out vec2 vGround;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vFront = vec4(Lit(uColor.rgb, normalize(uNormalMatrix * aNormal)), uColor.a);
+    vGround = world.xz;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kFloorFragment = R"(
+flat in vec4 vFront;
+in vec2 vGround;
+out vec4 oColor;
+void main() {
+    vec2 cell = floor(vGround);
+    float second = mod(cell.x + cell.y, 2.0);
+    // How near the tile's edge, 0.5 on it; the grout's edge smoothed over about a pixel.
+    vec2 across = abs(fract(vGround) - 0.5);
+    float edge = max(across.x, across.y);
+    float grout = smoothstep(0.485 - fwidth(edge), 0.485, edge);
+    float shade = mix(1.0, 0.93, second) * mix(1.0, 0.84, grout);
+    oColor = vec4(vFront.rgb * shade, vFront.a);
+}
+)";
+
 std::string Source(std::initializer_list<const char*> parts) {
     std::string text = "#version 330 core\n";
     for (const char* part : parts) text += part;
@@ -95,6 +126,8 @@ const std::string kTexturedFragmentSource = Source({"#define TEXTURED 1\n", kLig
 const std::string kPlainFragmentSource = Source({"#define TEXTURED 0\n", kLight, kSmoothFragment});
 const std::string kFlatVertexSource = Source({kInputs, kLight, kFlatVertex});
 const std::string kFlatFragmentSource = Source({kFlatFragment});
+const std::string kFloorVertexSource = Source({kInputs, kLight, kFloorVertex});
+const std::string kFloorFragmentSource = Source({kFloorFragment});
 
 bool HasFlatFaces(PrimitiveType type) {
     return type == PrimitiveType::Box || type == PrimitiveType::Plane || type == PrimitiveType::Quad;
@@ -128,7 +161,8 @@ MeshPass::Shader::Shader(const char* name, const std::string& vertex, const std:
 MeshPass::MeshPass()
     : textured_("shape", kSmoothVertexSource, kTexturedFragmentSource),
       plain_("plain shape", kSmoothVertexSource, kPlainFragmentSource),
-      flat_("flat shape", kFlatVertexSource, kFlatFragmentSource) {
+      flat_("flat shape", kFlatVertexSource, kFlatFragmentSource),
+      floor_("floor", kFloorVertexSource, kFloorFragmentSource) {
     glGenVertexArrays(1, &pieces_.vao);
     glGenBuffers(1, &pieces_.vbo);
     glBindVertexArray(pieces_.vao);
@@ -187,7 +221,7 @@ void MeshPass::Draw(std::span<const MeshItem> items, const Matrix4x4& viewProjec
     if (floor && !floor->pieces.empty()) UploadPieces(floor->pieces);
     // The sun: high, from the front left of a camera looking down the +Z floor.
     const Vector3 toLight = Vector3(-0.35f, 0.85f, -0.40f).normalized();
-    for (Shader* shader : {&textured_, &plain_, &flat_}) {
+    for (Shader* shader : {&textured_, &plain_, &flat_, &floor_}) {
         shader->program.Use();
         GlProgram::Set(shader->viewProjection, viewProjection);
         GlProgram::Set(shader->texture, 0);
@@ -208,7 +242,10 @@ void MeshPass::Draw(std::span<const MeshItem> items, const Matrix4x4& viewProjec
         const FloorDrawing::Tile* cut = floor && i < floor->tiles.size() && !floor->tiles[i].whole ? &floor->tiles[i] : nullptr;
         if (cut && cut->count == 0) continue;  // hidden altogether
         const GpuMesh& mesh = cut ? pieces_ : Mesh(item.primitive, item.capsuleRatio, item.shape);
-        const Shader* wanted = !item.texture.empty() ? &textured_ : HasFlatFaces(item.primitive) ? &flat_ : &plain_;
+        const Shader* wanted = !item.texture.empty()         ? &textured_
+                               : item.floor                   ? &floor_
+                               : HasFlatFaces(item.primitive) ? &flat_
+                                                              : &plain_;
         if (wanted != shader) {
             shader = wanted;
             shader->program.Use();

@@ -1,7 +1,8 @@
 #pragma once
 // Draws the scene's shapes lit by one directional light and a sky/ground ambient, in each material's
 // colour (times its texture when it has one). Built primitives are uploaded once and shared. Solid
-// plain-coloured shapes are drawn without blending, which would change nothing in them.
+// plain-coloured shapes are drawn without blending, which would change nothing in them. Room floors
+// are laid in tiles.
 // Needs a current context.
 #include <epoxy/gl.h>
 
@@ -47,7 +48,7 @@ private:
         GlProgram program;
         GLint model, viewProjection, normalMatrix, color, toLight, texture;
     };
-    Shader textured_, plain_, flat_;
+    Shader textured_, plain_, flat_, floor_;
     std::map<std::pair<int, int>, GpuMesh> meshes_;  // (primitive, capsule ratio in hundredths)
     GpuMesh pieces_;  // this frame's pieces of floor tiles, in the tiles' own space
     std::vector<MeshVertex> vertices_;

@@ -115,6 +115,12 @@ bool IsPatient(const Animator& animator) {
     return false;
 }
 
+// The rooms' floors are the planes the scene keeps under its "Floors" object.
+bool IsRoomFloor(const GameObject& object) {
+    const Transform* parent = object.transform()->parent();
+    return parent && parent->gameObject()->name == "Floors";
+}
+
 // The radius of a ball around a shape's built unit box (a capsule is as tall as its ratio).
 float BoundingRadius(const MeshItem& item) {
     const float ratio = item.primitive == PrimitiveType::Capsule ? item.capsuleRatio : 1.0f;
@@ -259,6 +265,7 @@ void SceneGather::Visit(Transform& node, const Context& parent, DrawList& out) {
             }
             item.object = &object;
             item.character = ctx.character;
+            item.floor = item.primitive == PrimitiveType::Plane && IsRoomFloor(object);
             meshes_.push_back(std::move(item));
         } else if (auto* graphic = dynamic_cast<Graphic*>(component)) {
             if (ctx.canvas < 0 || !ctx.canvasShown || !rectTransform) continue;

@@ -703,6 +703,61 @@ bool Inside(const Picture& p, const std::optional<std::pair<int, int>>& at, int 
            at->second < p.height - margin;
 }
 
+// The rooms' floors, in the picture: tiles of a metre on the world's grid, every other one a shade
+// darker, with darker grout between them. Looks at the middles of pairs of neighbouring tiles where
+// the floor's own colour shows (nothing stands on them) and at the line between them.
+void ExpectTiledFloors(const Picture& picture, const json& snapshot) {
+    struct Floor {
+        float x0, z0, x1, z1, y;
+        std::array<int, 3> albedo;
+    };
+    std::vector<Floor> floors;
+    for (const json& object : snapshot["objects"]) {
+        const std::string path = object["path"].get<std::string>();
+        const json* mesh = Fields(object, "MeshRenderer");
+        if (!object["activeInHierarchy"].get<bool>() || path.rfind("Floors/", 0) != 0 || !mesh) continue;
+        const engine::Vector3 p = Vec(object["position"]), size = Vec((*mesh)["size"]);
+        floors.push_back({p.x - size.x / 2, p.z - size.z / 2, p.x + size.x / 2, p.z + size.z / 2, p.y, MaterialColour(MaterialOf(object))});
+    }
+    ASSERT_FALSE(floors.empty()) << "no floors in the snapshot";
+    // The floor on top at a point, or none.
+    auto top = [&](float x, float z) -> const Floor* {
+        const Floor* found = nullptr;
+        for (const Floor& f : floors)
+            if (x > f.x0 && x < f.x1 && z > f.z0 && z < f.z1 && (!found || f.y > found->y)) found = &f;
+        return found;
+    };
+    // How bright the pixel at a floor point is against the floor's colour; negative when it is not that colour.
+    auto light = [&](const Floor& f, float x, float z) {
+        const auto at = Project(snapshot, engine::Vector3(x, f.y, z), picture);
+        if (!at || at->first < 0 || at->first >= picture.width || at->second < picture.height / 8 || at->second >= picture.height)
+            return -1.0;
+        const unsigned char* c = picture.At(at->first, at->second);
+        const double aa = f.albedo[0] * f.albedo[0] + f.albedo[1] * f.albedo[1] + f.albedo[2] * f.albedo[2];
+        const double k = (c[0] * f.albedo[0] + c[1] * f.albedo[1] + c[2] * f.albedo[2]) / aa;
+        const double d = std::abs(c[0] - k * f.albedo[0]) + std::abs(c[1] - k * f.albedo[1]) + std::abs(c[2] - k * f.albedo[2]);
+        return k > 0.5 && k < 1.2 && d < 36 ? k : -1.0;
+    };
+    int pairs = 0, shaded = 0, grouted = 0;
+    for (int i = -40; i < 40; ++i)
+        for (int j = -40; j < 40; ++j) {
+            // Tile (i, j) and the one after it along x, both under the same floor.
+            const float x = static_cast<float>(i) + 0.5f, z = static_cast<float>(j) + 0.5f;
+            const Floor* f = top(x, z);
+            if (!f || f != top(x + 1.0f, z) || f != top(x + 0.5f, z)) continue;
+            const double a = light(*f, x, z), b = light(*f, x + 1.0f, z), edge = light(*f, x + 0.5f, z);
+            if (a < 0 || b < 0) continue;
+            ++pairs;
+            const bool firstLight = ((i + j) % 2 + 2) % 2 == 0;
+            const double ratio = firstLight ? b / a : a / b;  // the second shade against the first
+            shaded += ratio > 0.86 && ratio < 0.98;
+            grouted += edge >= 0 ? edge < 0.92 * std::min(a, b) : 0;
+        }
+    EXPECT_GE(pairs, 6) << "too little bare floor in the picture to see its tiles";
+    EXPECT_GE(shaded, pairs * 7 / 10) << "neighbouring floor tiles are not in two shades";
+    EXPECT_GE(grouted, pairs * 6 / 10) << "no grout between the floor tiles";
+}
+
 TEST_P(LookTest, ThePiecesOfTheLookAreWhereTheObjectsAre) {
     if (!fs::exists(fs::path(HOSPITAL_ASSETS_DIR) / "Scenes" / "Hospital.json"))
         GTEST_SKIP() << "assets/Scenes/Hospital.json is not there yet";
@@ -714,6 +769,7 @@ TEST_P(LookTest, ThePiecesOfTheLookAreWhereTheObjectsAre) {
     Shoot("--scene Hospital --bot --dt 0.0333333 --seed 7 --size 1080x1920 --frames " + std::to_string(moment.frames), picture, snapshot);
     ASSERT_FALSE(HasFatalFailure());
     ExpectFloorDoctorAndMoney(picture, snapshot);
+    ExpectTiledFloors(picture, snapshot);
     const int unit = picture.width / 54;  // about a tenth of a metre on the floor near the player
 
     // The doctor, seen from above at a slant: his skin, hair and trousers around his middle.

@@ -1,5 +1,6 @@
 #include "engine/render/GlProgram.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -69,11 +70,17 @@ GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);
 }
 
-void GlProgram::SetNormalMatrix(GLint location, const Matrix4x4& model) {
+void GlProgram::NormalMatrix(const Matrix4x4& model, float out[9]) {
     // Normals follow the inverse transpose, so a squashed shape keeps its faces lit right.
     // A shape squashed flat has no inverse; its own axes still give usable directions then.
     const Matrix4x4 n = std::fabs(model.determinant()) > 1e-12f ? model.inverse().transpose() : model;
     const float m3[9] = {n.m[0], n.m[1], n.m[2], n.m[4], n.m[5], n.m[6], n.m[8], n.m[9], n.m[10]};
+    std::copy(m3, m3 + 9, out);
+}
+
+void GlProgram::SetNormalMatrix(GLint location, const Matrix4x4& model) {
+    float m3[9];
+    NormalMatrix(model, m3);
     glUniformMatrix3fv(location, 1, GL_FALSE, m3);
 }
 

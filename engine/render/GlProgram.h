@@ -33,6 +33,8 @@ public:
     static void Set(GLint location, const Vector3& v) { glUniform3f(location, v.x, v.y, v.z); }
     static void Set(GLint location, int value) { glUniform1i(location, value); }
     static void SetNormalMatrix(GLint location, const Matrix4x4& model);
+    // The matrix that turns `model`'s normals, column by column.
+    static void NormalMatrix(const Matrix4x4& model, float out[9]);
 
 private:
     GLuint id_ = 0;

@@ -27,35 +27,39 @@ const char* kInputs = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+// Each drawn shape's own: where it goes, how its normals turn, its colour.
+layout(location = 3) in mat4 aModel;
+layout(location = 7) in mat3 aNormalMatrix;
+layout(location = 10) in vec4 aColor;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
 )";
 
 // Curved shapes and textured ones: lit per pixel.
 const char* kSmoothVertex = R"(
 out vec3 vNormal;
 out vec2 vUv;
+flat out vec4 vColor;
 void main() {
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = aNormalMatrix * aNormal;
     vUv = aUv;
-    gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+    vColor = aColor;
+    gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0));
 }
 )";
 
 const char* kSmoothFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
-uniform vec4 uColor;
+flat in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 oColor;
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
 #if TEXTURED
-    vec4 albedo = uColor * texture(uTexture, vUv);
+    vec4 albedo = vColor * texture(uTexture, vUv);
 #else
-    vec4 albedo = uColor;
+    vec4 albedo = vColor;
 #endif
     oColor = vec4(Lit(albedo.rgb, n), albedo.a);
 }
@@ -64,14 +68,13 @@ void main() {
 // Plain-coloured shapes with flat faces (boxes, floor tiles, cards): a face has one normal, so its
 // light is worked out once per corner, for both sides, and each pixel only picks its side.
 const char* kFlatVertex = R"(
-uniform vec4 uColor;
 flat out vec4 vFront;
 flat out vec4 vBack;
 void main() {
-    vec3 n = normalize(uNormalMatrix * aNormal);
-    vFront = vec4(Lit(uColor.rgb, n), uColor.a);
-    vBack = vec4(Lit(uColor.rgb, -n), uColor.a);
-    gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+    vec3 n = normalize(aNormalMatrix * aNormal);
+    vFront = vec4(Lit(aColor.rgb, n), aColor.a);
+    vBack = vec4(Lit(aColor.rgb, -n), aColor.a);
+    gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0));
 }
 )";
 
@@ -88,12 +91,11 @@ void main() {
 // their colour, with thin grout lines between them. Worked out from the position, so that a floor
 // drawn in cut pieces tiles exactly as a whole one, and without a texture read.
 const char* kFloorVertex = R"(
-uniform vec4 uColor;
 flat out vec4 vFront;
 out vec2 vGround;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vFront = vec4(Lit(uColor.rgb, normalize(uNormalMatrix * aNormal)), uColor.a);
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    vFront = vec4(Lit(aColor.rgb, normalize(aNormalMatrix * aNormal)), aColor.a);
     vGround = world.xz;
     gl_Position = uViewProjection * world;
 }
@@ -146,14 +148,34 @@ void DescribeVertices() {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
 }
 
+using Instance = MeshPass::Instance;
+constexpr GLuint kFirstInstanceAttribute = 3;  // the model's four columns, the normal matrix's three, the colour
+constexpr GLuint kInstanceAttributes = 8;
+
+void EnableInstances() {
+    for (GLuint a = kFirstInstanceAttribute; a < kFirstInstanceAttribute + kInstanceAttributes; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+}
+
+// Points the instance attributes of the bound vertex array at the instances from `first` on, in the
+// bound array buffer.
+void PointInstances(size_t first) {
+    const auto at = [first](size_t offset) { return reinterpret_cast<void*>(first * sizeof(Instance) + offset); };
+    const GLsizei stride = sizeof(Instance);
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(kFirstInstanceAttribute + c, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model) + c * 4 * sizeof(float)));
+    for (GLuint c = 0; c < 3; ++c)
+        glVertexAttribPointer(kFirstInstanceAttribute + 4 + c, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + c * 3 * sizeof(float)));
+    glVertexAttribPointer(kFirstInstanceAttribute + 7, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+}
+
 }  // namespace
 
 MeshPass::Shader::Shader(const char* name, const std::string& vertex, const std::string& fragment)
     : program(name, vertex.c_str(), fragment.c_str()) {
-    model = program.Uniform("uModel");
     viewProjection = program.Uniform("uViewProjection");
-    normalMatrix = program.Uniform("uNormalMatrix");
-    color = program.Uniform("uColor");
     toLight = program.Uniform("uToLight");
     texture = program.Uniform("uTexture");
 }
@@ -163,11 +185,13 @@ MeshPass::MeshPass()
       plain_("plain shape", kSmoothVertexSource, kPlainFragmentSource),
       flat_("flat shape", kFlatVertexSource, kFlatFragmentSource),
       floor_("floor", kFloorVertexSource, kFloorFragmentSource) {
+    glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &pieces_.vao);
     glGenBuffers(1, &pieces_.vbo);
     glBindVertexArray(pieces_.vao);
     glBindBuffer(GL_ARRAY_BUFFER, pieces_.vbo);
     DescribeVertices();
+    EnableInstances();
     glBindVertexArray(0);
 }
 
@@ -185,6 +209,7 @@ void MeshPass::UploadPieces(const std::vector<FloorPiece>& pieces) {
 }
 
 MeshPass::~MeshPass() {
+    glDeleteBuffers(1, &instanceBuffer_);
     glDeleteBuffers(1, &pieces_.vbo);
     glDeleteVertexArrays(1, &pieces_.vao);
     for (auto& [key, mesh] : meshes_) {
@@ -210,6 +235,7 @@ const MeshPass::GpuMesh& MeshPass::Mesh(PrimitiveType type, float capsuleRatio, 
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)), data.indices.data(), GL_STATIC_DRAW);
     DescribeVertices();
+    EnableInstances();
     glBindVertexArray(0);
     mesh.indexCount = static_cast<GLsizei>(data.indices.size());
     return meshes_[key] = mesh;
@@ -233,44 +259,86 @@ void MeshPass::Draw(std::span<const MeshItem> items, const Matrix4x4& viewProjec
     // The engine's world is left-handed: outward faces come out clockwise on the screen.
     glFrontFace(GL_CW);
     glActiveTexture(GL_TEXTURE0);
-    // State is changed only where an item differs from the one before.
-    const Shader* shader = nullptr;
-    GLuint boundTexture = 0, boundVao = 0;
-    int culling = -1, blending = -1;
+    // Items alike in mesh, shader, state and texture are drawn in one call, as instances. Solid ones
+    // are grouped wherever they are in the list, each group drawn where its first item comes (the
+    // depth test sorts them out); see-through ones only with the items next to them, keeping their order.
+    batches_.clear();
+    order_.clear();
     for (size_t i = 0; i < items.size(); ++i) {
         const MeshItem& item = items[i];
         const FloorDrawing::Tile* cut = floor && i < floor->tiles.size() && !floor->tiles[i].whole ? &floor->tiles[i] : nullptr;
         if (cut && cut->count == 0) continue;  // hidden altogether
-        const GpuMesh& mesh = cut ? pieces_ : Mesh(item.primitive, item.capsuleRatio, item.shape);
-        const Shader* wanted = !item.texture.empty()         ? &textured_
-                               : item.floor                   ? &floor_
-                               : HasFlatFaces(item.primitive) ? &flat_
-                                                              : &plain_;
-        if (wanted != shader) {
-            shader = wanted;
-            shader->program.Use();
-        }
-        if (const int cull = IsClosedPrimitive(item.primitive); cull != culling) {
-            culling = cull;
-            if (cull) glEnable(GL_CULL_FACE);
-            else glDisable(GL_CULL_FACE);
-        }
-        if (const int blend = NeedsBlending(item); blend != blending) {
-            blending = blend;
-            if (blend) glEnable(GL_BLEND);
-            else glDisable(GL_BLEND);
-        }
+        Batch b;
+        b.mesh = cut ? &pieces_ : &Mesh(item.primitive, item.capsuleRatio, item.shape);
+        b.shader = !item.texture.empty()         ? &textured_
+                   : item.floor                   ? &floor_
+                   : HasFlatFaces(item.primitive) ? &flat_
+                                                  : &plain_;
+        b.cull = IsClosedPrimitive(item.primitive);
+        b.blend = NeedsBlending(item);
         if (!item.texture.empty()) {
             const GLuint picture = textures.Get(item.texture);
-            const GLuint texture = picture ? picture : textures.white();
-            if (texture != boundTexture) glBindTexture(GL_TEXTURE_2D, boundTexture = texture);
+            b.texture = picture ? picture : textures.white();
         }
-        GlProgram::Set(shader->model, item.model);
-        GlProgram::SetNormalMatrix(shader->normalMatrix, item.model);
-        GlProgram::Set(shader->color, item.color);
-        if (mesh.vao != boundVao) glBindVertexArray(boundVao = mesh.vao);
-        if (cut) glDrawArrays(GL_TRIANGLES, static_cast<GLint>(cut->first * 6), static_cast<GLsizei>(cut->count * 6));
-        else glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+        b.cut = cut;
+        auto alike = [&](const Batch& o) {
+            return !o.cut && !cut && o.mesh == b.mesh && o.shader == b.shader && o.cull == b.cull && o.blend == b.blend && o.texture == b.texture;
+        };
+        size_t into = batches_.size();
+        if (depthWrite) {
+            for (size_t k = 0; k < batches_.size(); ++k)
+                if (alike(batches_[k])) into = k;
+        } else if (!batches_.empty() && alike(batches_.back())) {
+            into = batches_.size() - 1;
+        }
+        if (into == batches_.size()) batches_.push_back(b);
+        ++batches_[into].count;
+        order_.push_back({into, i});
+    }
+    // The instances, batch by batch.
+    for (size_t k = 0, first = 0; k < batches_.size(); ++k) {
+        batches_[k].first = first;
+        first += batches_[k].count;
+        batches_[k].count = 0;
+    }
+    instances_.resize(order_.size());
+    for (const auto& [batch, index] : order_) {
+        Batch& b = batches_[batch];
+        Instance& in = instances_[b.first + b.count++];
+        const MeshItem& item = items[index];
+        std::copy(item.model.m, item.model.m + 16, in.model);
+        GlProgram::NormalMatrix(item.model, in.normal);
+        const float color[4] = {item.color.r, item.color.g, item.color.b, item.color.a};
+        std::copy(color, color + 4, in.color);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(), GL_STREAM_DRAW);
+
+    // State is changed only where a batch differs from the one before.
+    const Shader* shader = nullptr;
+    GLuint boundTexture = 0;
+    int culling = -1, blending = -1;
+    for (const Batch& b : batches_) {
+        if (b.shader != shader) {
+            shader = b.shader;
+            shader->program.Use();
+        }
+        if (b.cull != culling) {
+            culling = b.cull;
+            if (b.cull) glEnable(GL_CULL_FACE);
+            else glDisable(GL_CULL_FACE);
+        }
+        if (b.blend != blending) {
+            blending = b.blend;
+            if (b.blend) glEnable(GL_BLEND);
+            else glDisable(GL_BLEND);
+        }
+        if (b.texture && b.texture != boundTexture) glBindTexture(GL_TEXTURE_2D, boundTexture = b.texture);
+        glBindVertexArray(b.mesh->vao);
+        PointInstances(b.first);
+        const auto count = static_cast<GLsizei>(b.count);
+        if (b.cut) glDrawArraysInstanced(GL_TRIANGLES, static_cast<GLint>(b.cut->first * 6), static_cast<GLsizei>(b.cut->count * 6), count);
+        else glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
         ++drawCalls_;
     }
     glBindVertexArray(0);

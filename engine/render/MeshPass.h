@@ -33,6 +33,13 @@ public:
     int drawCalls() const { return drawCalls_; }
     void ResetCounters() { drawCalls_ = 0; }
 
+    // What each drawn shape brings of its own, read once per instance.
+    struct Instance {
+        float model[16];
+        float normal[9];  // how its normals turn, column by column
+        float color[4];
+    };
+
 private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
@@ -46,12 +53,25 @@ private:
     struct Shader {
         Shader(const char* name, const std::string& vertex, const std::string& fragment);
         GlProgram program;
-        GLint model, viewProjection, normalMatrix, color, toLight, texture;
+        GLint viewProjection, toLight, texture;
+    };
+    // Items drawn in one call: `count` instances from `first` on.
+    struct Batch {
+        const GpuMesh* mesh = nullptr;
+        const Shader* shader = nullptr;
+        int cull = 0, blend = 0;
+        GLuint texture = 0;                     // none for plain colours
+        const FloorDrawing::Tile* cut = nullptr;  // a floor tile drawn in pieces, alone
+        size_t first = 0, count = 0;
     };
     Shader textured_, plain_, flat_, floor_;
     std::map<std::pair<int, int>, GpuMesh> meshes_;  // (primitive, capsule ratio in hundredths)
     GpuMesh pieces_;  // this frame's pieces of floor tiles, in the tiles' own space
     std::vector<MeshVertex> vertices_;
+    GLuint instanceBuffer_ = 0;
+    std::vector<Batch> batches_;
+    std::vector<std::pair<size_t, size_t>> order_;  // (batch, item) for each item drawn
+    std::vector<Instance> instances_;
     int drawCalls_ = 0;
 };
 

@@ -73,6 +73,22 @@ protected:
     std::vector<std::unique_ptr<Material>> materials;
 };
 
+TEST_F(SceneGatherTest, OnlyThePlanesUnderTheFloorsObjectAreRoomFloors) {
+    GameObject* floors = GameObject::Create("Floors");
+    for (const char* name : {"WardFloor", "Step"}) {
+        MeshRenderer* shape = Shape(name, std::string(name) == "Step" ? PrimitiveType::Box : PrimitiveType::Plane);
+        shape->transform()->SetParent(floors->transform(), false);
+        shape->transform()->SetLocalScale(Vector3(4, 1, 4));
+    }
+    Shape("Grass", PrimitiveType::Plane)->transform()->SetLocalScale(Vector3(20, 1, 20));
+    const DrawList list = Gather();
+    const MeshItem* ward = Find(list.opaque, "WardFloor");
+    ASSERT_TRUE(ward && Find(list.opaque, "Step") && Find(list.opaque, "Grass"));
+    EXPECT_TRUE(ward->floor);
+    EXPECT_FALSE(Find(list.opaque, "Step")->floor) << "a box is no floor";
+    EXPECT_FALSE(Find(list.opaque, "Grass")->floor) << "the ground outside is no room's floor";
+}
+
 TEST_F(SceneGatherTest, ShapesOfActiveEnabledRenderersWithTheirColour) {
     Shape("Floor", PrimitiveType::Plane, Color(0.5f, 0.6f, 0.7f, 1.0f))->transform()->SetLocalScale(Vector3(10, 1, 10));
     Shape("Hidden", PrimitiveType::Box)->gameObject()->SetActive(false);

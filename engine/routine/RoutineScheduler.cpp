@@ -18,7 +18,7 @@ RoutineScheduler& RoutineScheduler::Main() {
 
 std::shared_ptr<RoutineState> RoutineScheduler::Create(Routine routine, const void* owner, std::string name) {
     if (!routine.valid()) return nullptr;
-    auto state = std::make_shared<RoutineState>();
+    auto state = std::allocate_shared<RoutineState>(routine_memory::Allocator<RoutineState>());
     state->handle = routine.Release();
     state->handle.promise().state = state.get();
     state->owner = owner;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
@@ -287,26 +286,10 @@ const std::vector<Vector3>& NavMeshAgent::Corners() const {
     NavWorld& world = NavWorld::Get();
     if (cornersVersion_ == world.version()) return corners_;
     cornersVersion_ = world.version();
-    const dtCrowdAgent* agent = crowdAgent();
-    if (!agent) {
-        corners_.clear();
-        cornersBuild_ = -1;
-        return corners_;
-    }
-    float from[6];
-    std::copy(agent->npos, agent->npos + 3, from);
-    std::copy(agent->corridor.getTarget(), agent->corridor.getTarget() + 3, from + 3);
-    const dtPolyRef* polys = agent->corridor.getPath();
-    const int count = agent->corridor.getPathCount();
-    static_assert(sizeof(dtPolyRef) == sizeof(unsigned int), "cornersPolys_ holds polygon references");
-    // Compared bit for bit: only the very same input is known to give the very same corners.
-    if (cornersBuild_ == world.buildCount() && std::memcmp(from, cornersFrom_, sizeof from) == 0 &&
-        std::equal(polys, polys + count, cornersPolys_.begin(), cornersPolys_.end()))
-        return corners_;
-    world.StraightPath(FromFloats(from), FromFloats(from + 3), polys, count, corners_);
-    std::copy(from, from + 6, cornersFrom_);
-    cornersPolys_.assign(polys, polys + count);
-    cornersBuild_ = world.buildCount();
+    corners_.clear();
+    if (const dtCrowdAgent* agent = crowdAgent())
+        world.StraightPath(FromFloats(agent->npos), FromFloats(agent->corridor.getTarget()), agent->corridor.getPath(),
+                           agent->corridor.getPathCount(), corners_);
     return corners_;
 }
 

@@ -128,11 +128,6 @@ private:
 
     mutable std::vector<Vector3> corners_;
     mutable uint64_t cornersVersion_ = 0;
-    // What corners_ was found from: the same start, end, polygons and mesh give the same corners, so an
-    // agent standing on its path does not look them up again each step.
-    mutable float cornersFrom_[6] = {};  // start, end
-    mutable std::vector<unsigned int> cornersPolys_;
-    mutable int cornersBuild_ = -1;      // NavWorld::buildCount; -1: nothing found yet
 };
 
 }  // namespace engine

@@ -51,9 +51,23 @@ const char* KindName(int kind) {
 }  // namespace
 
 int SendAnimationEvent(GameObject& target, const AnimatorEvent& event, const std::string& stateName) {
-    const std::string where = "AnimationEvent '" + event.functionName + "' on state '" + stateName + "'";
-    // Receivers may add or destroy components; walk a snapshot of handles.
+    // Said only when something went wrong.
+    auto where = [&] { return "AnimationEvent '" + event.functionName + "' on state '" + stateName + "'"; };
+    // Receivers may add or destroy components; walk a snapshot of handles. The snapshot's list is a spare
+    // kept between events (one per nesting level: a receiver may fire another event).
+    static std::vector<std::vector<Ref<Component>>> spares;
     std::vector<Ref<Component>> receivers;
+    if (!spares.empty()) {
+        receivers = std::move(spares.back());
+        spares.pop_back();
+    }
+    struct GiveBack {
+        std::vector<Ref<Component>>& list;
+        ~GiveBack() {
+            list.clear();
+            spares.push_back(std::move(list));
+        }
+    } giveBack{receivers};
     for (auto& component : target.components()) receivers.emplace_back(component.get());
     int received = 0;
     for (auto& ref : receivers) {
@@ -64,7 +78,7 @@ int SendAnimationEvent(GameObject& target, const AnimatorEvent& event, const std
         ++received;
         Argument argument;
         if (!Convert(event.argument, entry->argumentKind, argument)) {
-            Debug::LogError(where + ": " + component->TypeName() + "." + event.functionName + " on '" + target.name +
+            Debug::LogError(where() + ": " + component->TypeName() + "." + event.functionName + " on '" + target.name +
                             "' takes " + KindName(entry->argumentKind) + ", the event gives " +
                             KindName(static_cast<int>(event.argument.value.index())));
             continue;
@@ -72,7 +86,7 @@ int SendAnimationEvent(GameObject& target, const AnimatorEvent& event, const std
         World::Guard(*component, event.functionName.c_str(), [&] { entry->invoke(*component, argument); });
     }
     if (received == 0)
-        Debug::LogError(where + " has no receiver on '" + target.name + "'! Are you missing a component?");
+        Debug::LogError(where() + " has no receiver on '" + target.name + "'! Are you missing a component?");
     return received;
 }
 

@@ -35,7 +35,7 @@ void ToAl(const Vector3& v, ALfloat out[3]) {
 // They are held back, so that a machine without sound says so in one line; the last one becomes its reason.
 class StderrHold {
 public:
-    StderrHold() {
+    StderrHold() : lock_(LockStandardError()) {
         std::fflush(stderr);
         file_ = std::tmpfile();
         saved_ = file_ ? ::dup(2) : -1;
@@ -64,6 +64,7 @@ public:
     }
 
 private:
+    std::unique_lock<std::mutex> lock_;  // first in, last out: held until standard error is back
     std::FILE* file_ = nullptr;
     int saved_ = -1;
 };
@@ -84,6 +85,8 @@ bool NoAudioRequested() {
 
 void CloseAtExit() { AudioDevice::Get().Close(); }
 
+void WaitAtExit() { AudioDevice::Get().WaitForOpening(); }
+
 }  // namespace
 
 AudioDevice& AudioDevice::Get() {
@@ -94,6 +97,7 @@ AudioDevice& AudioDevice::Get() {
 
 void AudioDevice::DisableForTests() {
     AudioDevice& d = Get();
+    d.WaitForOpening();
     d.disabled_ = true;
     d.Close();
     d.state_ = State::Silent;
@@ -101,53 +105,92 @@ void AudioDevice::DisableForTests() {
 
 void AudioDevice::AllowDevice() {
     AudioDevice& d = Get();
+    d.WaitForOpening();
     d.disabled_ = false;
     if (!d.isOpen()) d.state_ = State::Unknown;
 }
 
+void AudioDevice::BeginOpening() {
+#if defined(__EMSCRIPTEN__)
+    return;  // the browser's audio lives on its main thread: Ready() opens it there
+#endif
+    if (state_ != State::Unknown) return;
+    if (disabled_ || NoAudioRequested()) {
+        Ready();  // nothing to wait for: decided (and said) at once
+        return;
+    }
+    static bool exitHookInstalled = false;
+    if (!exitHookInstalled) {
+        std::atexit(WaitAtExit);  // the process must not end under the worker
+        exitHookInstalled = true;
+    }
+    state_ = State::Opening;
+    opener_ = std::thread([this] { opened_ = OpenSystemDevice(); });
+}
+
+void AudioDevice::WaitForOpening() {
+    if (state_ != State::Opening) return;
+    opener_.join();
+    Adopt(std::move(opened_));
+}
+
 bool AudioDevice::Ready() {
-    if (state_ == State::Unknown) state_ = Open() ? State::Open : State::Silent;
+    if (state_ == State::Unknown) {
+        if (disabled_) {
+            state_ = State::Silent;
+        } else if (NoAudioRequested()) {
+            Debug::Log("HOSPITAL_NO_AUDIO is set: sounds are silent");
+            state_ = State::Silent;
+        } else {
+            Adopt(OpenSystemDevice());
+        }
+    }
+    WaitForOpening();
     return state_ == State::Open;
 }
 
-bool AudioDevice::Open() {
-    if (disabled_) return false;
-    if (NoAudioRequested()) {
-        Debug::Log("HOSPITAL_NO_AUDIO is set: sounds are silent");
-        return false;
+// Touches no member: it runs on the opening worker as well as on the main thread.
+AudioDevice::Opened AudioDevice::OpenSystemDevice() {
+    Opened opened;
+    StderrHold hold;
+    ALCdevice* device = alcOpenDevice(nullptr);
+    ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
+    if (context && alcMakeContextCurrent(context)) {
+        opened.device = device;
+        opened.context = context;
+        // Sources are attenuated by the engine's own roll-off rules; OpenAL only pans and mixes.
+        alDistanceModel(AL_NONE);  // checked by Adopt: OpenAL keeps the error until asked
+        const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
+        opened.name = name ? name : "?";
+    } else {
+        if (context) alcDestroyContext(context);
+        if (device) alcCloseDevice(device);
     }
-    std::string reason;
-    {
-        StderrHold hold;
-        ALCdevice* device = alcOpenDevice(nullptr);
-        ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
-        if (context && alcMakeContextCurrent(context)) {
-            device_ = device;
-            context_ = context;
-        } else {
-            if (context) alcDestroyContext(context);
-            if (device) alcCloseDevice(device);
-        }
-        reason = hold.Release();
-    }
+    opened.complaint = hold.Release();
+    return opened;
+}
+
+void AudioDevice::Adopt(Opened opened) {
+    device_ = opened.device;
+    context_ = opened.context;
     if (!device_) {
+        state_ = State::Silent;
+        const std::string& reason = opened.complaint;
         Debug::Log("no audio device: sounds are silent" + (reason.empty() ? "" : " (" + reason + ")"));
-        return false;
+        return;
     }
-    // Sources are attenuated by the engine's own roll-off rules; OpenAL only pans and mixes.
-    alDistanceModel(AL_NONE);
+    state_ = State::Open;
     Check("alDistanceModel");
     static bool exitHookInstalled = false;
     if (!exitHookInstalled) {
         std::atexit(CloseAtExit);
         exitHookInstalled = true;
     }
-    const ALCchar* name = alcGetString(AsDevice(device_), ALC_DEVICE_SPECIFIER);
-    Debug::Log(std::string("audio device: ") + (name ? name : "?"));
-    return true;
+    Debug::Log("audio device: " + opened.name);
 }
 
 void AudioDevice::Close() {
+    WaitForOpening();
     if (!device_) return;
     for (Slot& slot : slots_) {
         if (slot.source) {

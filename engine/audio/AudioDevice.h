@@ -4,9 +4,15 @@
 // no-op: the playback state lives in the sources, so the game runs the same either way. A missing device
 // is reported in one log line.
 //
+// Opening takes milliseconds (the system's sound server is asked), so the first sound asked for starts it
+// on a worker (BeginOpening) while the scene goes on loading; the first frame that sounds it waits for it
+// in Ready(), so the game hears from the same frame as if it had opened there.
+//
 // A voice is one OpenAL source playing one clip's buffer; each clip is uploaded once into one buffer.
 #include <cstdint>
 #include <map>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Vector3.h"
@@ -35,8 +41,12 @@ public:
     static void DisableForTests();
     static void AllowDevice();
 
-    // Opens the device on the first call; false when sounds are silent.
+    // Starts opening the device on a worker unless it is open, opening or known silent.
+    void BeginOpening();
+    // Opens the device on the first call (or waits for BeginOpening's worker); false when sounds are silent.
     bool Ready();
+    // Waits for BeginOpening's worker, if one runs, and takes what it found.
+    void WaitForOpening();
     bool isOpen() const { return device_ != nullptr; }
     void Close();
     // Drops to silent, with one log line, when the device has gone away (a headset unplugged).
@@ -63,7 +73,15 @@ public:
 
 private:
     AudioDevice() = default;
-    bool Open();
+    struct Opened {
+        void* device = nullptr;
+        void* context = nullptr;
+        std::string name;       // the device's, when open
+        std::string complaint;  // the sound system's last line on standard error meanwhile
+    };
+    static Opened OpenSystemDevice();
+    // Takes an opening's outcome on the main thread and says it in one log line.
+    void Adopt(Opened opened);
     unsigned BufferFor(const AudioClip& clip);
     struct Slot;
     Slot* Find(Voice voice);
@@ -73,7 +91,7 @@ private:
     // Logs the first OpenAL error only: a broken device must not flood the log.
     void Check(const char* operation);
 
-    enum class State { Unknown, Open, Silent };
+    enum class State { Unknown, Opening, Open, Silent };
     struct Slot {
         unsigned source = 0;
         const AudioClip* clip = nullptr;
@@ -87,6 +105,8 @@ private:
     bool errorReported_ = false;
     void* device_ = nullptr;   // ALCdevice
     void* context_ = nullptr;  // ALCcontext
+    std::thread opener_;       // while State::Opening; it writes opened_ only
+    Opened opened_;            // taken by the main thread (log handlers are not thread-safe)
     std::vector<Slot> slots_;
     std::map<const AudioClip*, unsigned> buffers_;
 };

@@ -74,6 +74,7 @@ AudioSource::Voice AudioSource::NewVoice(AudioClip& clip, bool oneShot) const {
     voice.oneShot = oneShot;
     voice.startFrame = Time::frameCount;
     voice.serial = AudioSystem::Get().NextSerial();
+    AudioDevice::Get().BeginOpening();  // sounded from the next audio pass: the device opens meanwhile
     return voice;
 }
 

@@ -77,6 +77,11 @@ std::string CaptureStackTrace(int skip) {
     return trace;
 }
 
+std::unique_lock<std::mutex> LockStandardError() {
+    static std::mutex mutex;
+    return std::unique_lock<std::mutex>(mutex);
+}
+
 Logger& Debug::unityLogger() {
     static Logger logger;
     return logger;
@@ -85,7 +90,10 @@ Logger& Debug::unityLogger() {
 void Debug::Write(LogType type, const std::string& message) {
     Logger& logger = unityLogger();
     if (!logger.IsLogTypeAllowed(type)) return;
-    if (logger.echoToStderr) std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), message.c_str());
+    if (logger.echoToStderr) {
+        const auto lock = LockStandardError();
+        std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), message.c_str());
+    }
     HandlerTable& table = Handlers();
     // A handler that logs must not recurse into the handlers again.
     if (table.dispatching || table.handlers.empty()) return;

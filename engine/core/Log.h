@@ -2,10 +2,15 @@
 // The engine log: four levels, a filter, and an event that every message passes through.
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+// Held by whoever writes to standard error, and by code that points standard error elsewhere for a while
+// (the sound device's search, on its worker): a line written meanwhile waits instead of being swallowed.
+std::unique_lock<std::mutex> LockStandardError();
 
 // Same order and values as the engine log the game was written against.
 enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };

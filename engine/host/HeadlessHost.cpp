@@ -113,6 +113,7 @@ int HeadlessHost::Run(const HeadlessOptions& options, const TypeRegistration& re
         }
     } cleanup;
     auto failure = [](const std::string& reason) {
+        const auto lock = LockStandardError();  // not into the sound device's held-back output
         std::fprintf(stderr, "hospital-sim: %s\n", reason.c_str());
         return 2;
     };

@@ -418,7 +418,7 @@ bool PrefsStore::Put(const std::string& key, const Value& value) {
     if (batchDepth_ == 0 && UnsavedCount() == 0) {
         BindPut(key, value);
         if (Run(put_, "writing", key)) return true;
-        unsaved_.insert_or_assign(key, value);
+        Remember(key, value);
         return false;
     }
     return Change(key, value);
@@ -428,21 +428,46 @@ bool PrefsStore::Remove(const std::string& key) {
     if (batchDepth_ == 0 && UnsavedCount() == 0) {
         BindKey(remove_, key);
         if (Run(remove_, "deleting", key)) return true;
-        unsaved_.insert_or_assign(key, std::nullopt);
+        Remember(key, std::nullopt);
         return false;
     }
     return Change(key, std::nullopt);
 }
 
 bool PrefsStore::RemoveAll() {
-    unsaved_.clear();
+    ForgetUnsaved();
     unsavedRemoveAll_ = true;
     return Commit();
 }
 
 bool PrefsStore::Change(const std::string& key, std::optional<Value> value) {
-    unsaved_.insert_or_assign(key, std::move(value));
+    Remember(key, std::move(value));
     return Commit();
+}
+
+void PrefsStore::Remember(const std::string& key, std::optional<Value> value) {
+    if (auto change = unsaved_.find(key); change != unsaved_.end()) {
+        change->second = std::move(value);
+    } else if (spareChanges_.empty()) {
+        unsaved_.emplace(key, std::move(value));
+    } else {
+        auto node = std::move(spareChanges_.back());
+        spareChanges_.pop_back();
+        node.key() = key;
+        node.mapped() = std::move(value);
+        unsaved_.insert(std::move(node));
+    }
+}
+
+void PrefsStore::ForgetUnsaved() {
+    constexpr size_t kSpareLimit = 64;  // a big batch does not stay in memory
+    while (!unsaved_.empty()) {
+        if (spareChanges_.size() >= kSpareLimit) {
+            unsaved_.clear();
+            break;
+        }
+        spareChanges_.push_back(unsaved_.extract(unsaved_.begin()));
+    }
 }
 
 bool PrefsStore::Commit() { return batchDepth_ > 0 || CommitUnsaved(); }
@@ -480,7 +505,7 @@ bool PrefsStore::CommitUnsaved() {
         }
         return false;
     }
-    unsaved_.clear();
+    ForgetUnsaved();
     unsavedRemoveAll_ = false;
     ReportSuccess(count);
     return true;

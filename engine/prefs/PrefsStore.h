@@ -78,6 +78,8 @@ private:
     void KeepError();
     void BindPut(const std::string& key, const Value& value);
     bool Change(const std::string& key, std::optional<Value> value);
+    void Remember(const std::string& key, std::optional<Value> value);  // into unsaved_
+    void ForgetUnsaved();                                                 // unsaved_ emptied, its entries kept
     bool Commit();
     bool CommitUnsaved();
     void ReportFailure(const char* what, const std::string& key);
@@ -94,6 +96,8 @@ private:
     int batchDepth_ = 0;
     // key -> its new value, or nothing for a deleted key; applied after the delete-all, if one is due.
     std::map<std::string, std::optional<Value>> unsaved_;
+    // Entries of committed changes, kept for the next ones: a frame's writes allocate nothing.
+    std::vector<std::map<std::string, std::optional<Value>>::node_type> spareChanges_;
     bool unsavedRemoveAll_ = false;
     sqlite3_stmt* has_ = nullptr;
     sqlite3_stmt* get_ = nullptr;

@@ -19,6 +19,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/routine/RoutineMemory.h"
+
 namespace engine {
 
 class RoutineScheduler;
@@ -79,6 +81,9 @@ public:
         void unhandled_exception() noexcept { error = std::current_exception(); }
         struct YieldAwaiter;
         YieldAwaiter yield_value(std::nullptr_t) noexcept;
+        // Frames come from the routines' own spares (RoutineMemory.h).
+        static void* operator new(std::size_t size) { return routine_memory::Take(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { routine_memory::Give(frame, size); }
     };
 
     Routine() = default;

@@ -18,15 +18,35 @@ RoutineScheduler& RoutineScheduler::Main() {
 
 std::shared_ptr<RoutineState> RoutineScheduler::Create(Routine routine, const void* owner, std::string name) {
     if (!routine.valid()) return nullptr;
-    auto state = std::make_shared<RoutineState>();
+    auto state = std::allocate_shared<RoutineState>(routine_memory::Allocator<RoutineState>());
     state->handle = routine.Release();
     state->handle.promise().state = state.get();
     state->owner = owner;
     state->name = std::move(name);
     state->scheduler = this;
     routines_.push_back(state);
-    ++listedByOwner_[owner];
+    CountOwner(owner);
     return state;
+}
+
+void RoutineScheduler::CountOwner(const void* owner) {
+    if (auto it = listedByOwner_.find(owner); it != listedByOwner_.end()) {
+        ++it->second;
+    } else if (spareOwners_.empty()) {
+        listedByOwner_.emplace(owner, 1);
+    } else {
+        auto node = std::move(spareOwners_.back());
+        spareOwners_.pop_back();
+        node.key() = owner;
+        node.mapped() = 1;
+        listedByOwner_.insert(std::move(node));
+    }
+}
+
+void RoutineScheduler::ForgetOwner(std::unordered_map<const void*, int>::iterator entry) {
+    constexpr size_t kSpareLimit = 64;
+    if (spareOwners_.size() >= kSpareLimit) listedByOwner_.erase(entry);
+    else spareOwners_.push_back(listedByOwner_.extract(entry));
 }
 
 RoutineHandle RoutineScheduler::Start(Routine routine, const void* owner, std::string name) {
@@ -198,7 +218,7 @@ void RoutineScheduler::Compact() {
         const bool over = (s->done || s->stopped) && !s->running;
         if (over) {
             auto it = listedByOwner_.find(s->owner);
-            if (it != listedByOwner_.end() && --it->second <= 0) listedByOwner_.erase(it);
+            if (it != listedByOwner_.end() && --it->second <= 0) ForgetOwner(it);
         }
         return over;
     });

@@ -66,6 +66,10 @@ private:
     // Routines still listed per owner, so stopping an owner that has none costs nothing: objects
     // returned to a pool by the hundred switch off components that never started a routine.
     std::unordered_map<const void*, int> listedByOwner_;
+    // Entries of owners whose last routine ended, kept for the next owner: starting a routine allocates nothing.
+    std::vector<std::unordered_map<const void*, int>::node_type> spareOwners_;
+    void CountOwner(const void* owner);
+    void ForgetOwner(std::unordered_map<const void*, int>::iterator entry);
     bool needsCompact_ = false;
     int resumeDepth_ = 0;  // routines on the stack: the list must not shrink under them
 };

@@ -30,13 +30,14 @@ std::vector<std::string> TypeRegistry::Names() const {
 }
 
 const MethodTable& TypeRegistry::MethodsOf(Object& object) {
-    std::string key;
+    // Looked up by view: a type's name is not copied for each call.
+    std::string_view key;
     if (auto* component = dynamic_cast<Component*>(&object)) key = component->TypeName();
     else if (dynamic_cast<GameObject*>(&object)) key = "GameObject";
     else key = typeid(object).name();
     auto it = methods_.find(key);
     if (it != methods_.end()) return it->second;
-    MethodTable& table = methods_[key];
+    MethodTable& table = methods_[std::string(key)];
     if (auto* component = dynamic_cast<Component*>(&object)) component->Methods(table);
     else if (auto* gameObject = dynamic_cast<GameObject*>(&object)) gameObject->Methods(table);
     return table;

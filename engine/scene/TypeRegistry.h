@@ -38,7 +38,7 @@ public:
 
 private:
     std::map<std::string, Factory> factories_;
-    std::map<std::string, MethodTable> methods_;
+    std::map<std::string, MethodTable, std::less<>> methods_;
 };
 
 }  // namespace engine

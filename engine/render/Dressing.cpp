@@ -98,6 +98,10 @@ Matrix4x4 SceneDressing::Place(const GameObject& object, const Matrix4x4& world)
         const float scale = PopScale(Time::time - s.since);
         return scale >= 0.999f && scale <= 1.001f ? world : world * Matrix4x4::Scale(Vector3(scale, scale, scale));
     }
+    if (object.name == "Gauge" && Has(parent, "Bed")) {
+        // Floated up over the pillow, clear of the patient lying in the bed.
+        return Matrix4x4::Translate(Vector3(0.0f, 0.7f, 0.0f)) * world;
+    }
     if (object.CompareTag("Money")) {
         Seen& s = seen_[&object];
         const Vector3 position = world.GetPosition();
@@ -209,6 +213,12 @@ void SceneDressing::Decorate(const GameObject& object, const Matrix4x4& world, s
 }
 
 void SceneDressing::Element(UiElement& e) {
+    if (e.kind == UiElement::Kind::Image && e.object && e.object->name == "Back" && ParentName(*e.object) == "Gauge" &&
+        e.texture == "Builtin/Circle") {
+        // A gauge's dark disc would hide whoever it hangs over: a track under its ring, open in the middle.
+        e.texture = "Builtin/WideRing";
+        return;
+    }
     if (e.kind != UiElement::Kind::Text || !e.object || e.object->name != "MoneyText") return;
     if (e.text != moneyText_) {
         if (started_ && !moneyText_.empty()) moneyBump_ = Time::time;

@@ -3,7 +3,8 @@
 // picture only (the scene objects never change):
 // - floors laid in tiles of two shades of their colour;
 // - soft contact shadows under furniture standing on the floor;
-// - potted plants with leaves, door frames, backrests on the waiting benches, a keyboard at the screen;
+// - potted plants with leaves, door frames, backrests on the waiting benches, a keyboard at the screen,
+//   a patient monitor on its stand;
 // - walls between the camera and what it looks at drawn low, so nothing hides the player;
 // - the ambulance's lights flashing while it drives;
 // - floating icons over unlock zones of what they open, and a banknote on money tiles;

@@ -770,12 +770,22 @@ TEST_P(LookTest, ThePiecesOfTheLookAreWhereTheObjectsAre) {
         ++icons;
         EXPECT_GT(LitShare(picture, *at, unit, {77, 148, 235}), 0.1) << "no bed icon over " << name;
     }
+    // The patient monitor in the emergency room, where it shows: a white housing over its stand.
+    int monitors = 0;
+    if (const json* monitor = ObjectAt(snapshot, "Furniture/ERMonitor"); monitor && (*monitor)["activeInHierarchy"].get<bool>()) {
+        const auto at = Project(snapshot, Vec((*monitor)["position"]) + engine::Vector3(0, 1.2f, 0), picture);
+        if (Inside(picture, at, 4 * unit)) {
+            ++monitors;
+            EXPECT_GT(LitShare(picture, *at, unit, {237, 240, 245}), 0.3) << "the monitor is a dark block";
+        }
+    }
     const std::string name = moment.name;
     if (name == "Start") { EXPECT_GE(icons, 1) << "no unlock zone for a bed in the first picture"; }
     if (name == "FirstTreatment") { EXPECT_GE(patients, 1) << "nobody in a bed at the first treatment"; }
     if (name == "EmergencyRoom") {
         EXPECT_GE(nurses, 1) << "no emergency nurse in the picture";
         EXPECT_GE(patients, 1) << "no emergency patient on a stretcher or in a bed";
+        EXPECT_EQ(monitors, 1) << "the emergency room's monitor is not in the picture";
     }
     if (name == "FinishedHospital") { EXPECT_GE(beds, 2) << "the finished hospital shows few beds"; }
 }

@@ -74,6 +74,11 @@ std::optional<RgbaImage> BuiltinImage(const std::string& name) {
             const float d = std::hypot(x, y);
             return std::min(Cover(d - r), Cover(r * 0.8f - d));
         });
+    if (name == "Builtin/WideRing")
+        return Paint([r](float x, float y) {
+            const float d = std::hypot(x, y);
+            return std::min(Cover(d - r), Cover(r * 0.66f - d));
+        });
     if (name == "Builtin/SoftDisc")
         return Paint([r](float x, float y) {
             const float t = std::clamp(1.0f - std::hypot(x, y) / r, 0.0f, 1.0f);

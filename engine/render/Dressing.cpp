@@ -98,6 +98,10 @@ Matrix4x4 SceneDressing::Place(const GameObject& object, const Matrix4x4& world)
         const float scale = PopScale(Time::time - s.since);
         return scale >= 0.999f && scale <= 1.001f ? world : world * Matrix4x4::Scale(Vector3(scale, scale, scale));
     }
+    if (object.name == "Gauge" && Has(parent, "Bed")) {
+        // Floated up over the pillow, clear of the patient lying in the bed.
+        return Matrix4x4::Translate(Vector3(0.0f, 0.7f, 0.0f)) * world;
+    }
     if (object.CompareTag("Money")) {
         Seen& s = seen_[&object];
         const Vector3 position = world.GetPosition();
@@ -169,6 +173,27 @@ void SceneDressing::Decorate(const GameObject& object, const Matrix4x4& world, s
             items.push_back(Piece(PrimitiveType::Box, m * TS(Vector3(0, 0.5f, 0), Vector3(1.8f, 0.05f, 1.8f)), frame, object));
         } else if (Has(name, "Bench") && item.primitive == PrimitiveType::Box) {
             items.push_back(Piece(PrimitiveType::Box, m * TS(Vector3(0, 1.05f, -0.4f), Vector3(1.0f, 1.1f, 0.2f)), Shade(item.color, 0.85f), object));
+        } else if (Has(name, "Monitor") && item.primitive == PrimitiveType::Box) {
+            // A patient monitor on a wheeled stand: base, pole, a white housing and its screen with a
+            // green trace toward the room's front, a blip running along it.
+            items[i].dropped = true;
+            const Color metal(0.55f, 0.58f, 0.62f), housing(0.93f, 0.94f, 0.96f), screen(0.10f, 0.20f, 0.24f), trace(0.35f, 0.95f, 0.55f);
+            items.push_back(Piece(PrimitiveType::Box, m * TS(Vector3(0, -0.47f, 0), Vector3(0.9f, 0.05f, 0.9f)), Shade(metal, 0.8f), object));
+            for (float x : {-0.4f, 0.4f})
+                for (float z : {-0.4f, 0.4f})
+                    items.push_back(Piece(PrimitiveType::Box, m * TS(Vector3(x, -0.49f, z), Vector3(0.12f, 0.03f, 0.18f)), Color(0.2f, 0.2f, 0.22f), object));
+            items.push_back(Piece(PrimitiveType::Cylinder, m * TS(Vector3(0, -0.12f, 0), Vector3(0.1f, 0.7f, 0.16f)), metal, object));
+            items.push_back(Piece(PrimitiveType::Box, m * TS(Vector3(0, 0.3f, 0), Vector3(1.0f, 0.4f, 0.7f)), housing, object));
+            items.push_back(Piece(PrimitiveType::Box, m * TS(Vector3(0, 0.31f, -0.36f), Vector3(0.84f, 0.3f, 0.03f)), screen, object));
+            // The trace: flat, a spike, flat.
+            items.push_back(Piece(PrimitiveType::Box, m * TS(Vector3(-0.24f, 0.29f, -0.38f), Vector3(0.32f, 0.015f, 0.01f)), trace, object));
+            items.push_back(Piece(PrimitiveType::Box, m * TS(Vector3(0.0f, 0.33f, -0.38f), Vector3(0.04f, 0.12f, 0.01f)), trace, object));
+            items.push_back(Piece(PrimitiveType::Box, m * TS(Vector3(0.24f, 0.29f, -0.38f), Vector3(0.32f, 0.015f, 0.01f)), trace, object));
+            const float blip = std::fmod(t * 0.6f, 1.0f) * 0.76f - 0.38f;
+            items.push_back(Piece(PrimitiveType::Box, m * TS(Vector3(blip, 0.29f, -0.385f), Vector3(0.05f, 0.035f, 0.01f)), Color(0.85f, 1.0f, 0.85f), object));
+            // A light on top, and the handle the nurses push it by.
+            items.push_back(Piece(PrimitiveType::Box, m * TS(Vector3(0.38f, 0.52f, 0), Vector3(0.1f, 0.04f, 0.12f)), Color(0.95f, 0.35f, 0.35f), object));
+            items.push_back(Piece(PrimitiveType::Box, m * TS(Vector3(0, 0.54f, 0.1f), Vector3(0.6f, 0.03f, 0.1f)), metal, object));
         } else if (name == "Computer") {
             items.push_back(Piece(PrimitiveType::Box, world * TS(Vector3(0, -0.23f, 0.32f), Vector3(0.5f, 0.03f, 0.18f)), Color(0.22f, 0.22f, 0.25f), object));
             items.push_back(Piece(PrimitiveType::Box, world * TS(Vector3(0, 0, 0.045f), Vector3(0.52f, 0.36f, 0.01f)), Color(0.45f, 0.78f, 0.98f), object));
@@ -209,6 +234,12 @@ void SceneDressing::Decorate(const GameObject& object, const Matrix4x4& world, s
 }
 
 void SceneDressing::Element(UiElement& e) {
+    if (e.kind == UiElement::Kind::Image && e.object && e.object->name == "Back" && ParentName(*e.object) == "Gauge" &&
+        e.texture == "Builtin/Circle") {
+        // A gauge's dark disc would hide whoever it hangs over: a track under its ring, open in the middle.
+        e.texture = "Builtin/WideRing";
+        return;
+    }
     if (e.kind != UiElement::Kind::Text || !e.object || e.object->name != "MoneyText") return;
     if (e.text != moneyText_) {
         if (started_ && !moneyText_.empty()) moneyBump_ = Time::time;

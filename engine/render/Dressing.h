@@ -3,10 +3,12 @@
 // picture only (the scene objects never change):
 // - floors laid in tiles of two shades of their colour;
 // - soft contact shadows under furniture standing on the floor;
-// - potted plants with leaves, door frames, backrests on the waiting benches, a keyboard at the screen;
+// - potted plants with leaves, door frames, backrests on the waiting benches, a keyboard at the screen,
+//   a patient monitor on its stand;
 // - walls between the camera and what it looks at drawn low, so nothing hides the player;
 // - the ambulance's lights flashing while it drives;
 // - floating icons over unlock zones of what they open, and a banknote on money tiles;
+// - the gauges hanging over zones drawn as a ring on an open track, not a disc hiding what is behind;
 // - feedback: what an unlock opens pops in (scaled from zero with a little overshoot) in a burst of
 //   confetti, a burst also where an opening gives way to a new part of the hospital, banknotes flip as
 //   they fly, and the money counter bumps when its number changes.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/scene/GameObject.h"
 #include "engine/view/Camera.h"
@@ -11,13 +12,29 @@ namespace engine {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
-// Where a ray from the eye meets the floor (y = 0), if it goes down.
-bool Ground(const Vector3& eye, const Vector3& direction, Vector3& hit) {
-    if (direction.y > -1e-3f) return false;
-    hit = eye + direction * (-eye.y / direction.y);
+// Where the ray through a point of the picture (viewport units, 0 to 1 from the lower left) meets the
+// floor (y = 0), if it goes down to it.
+bool GroundAt(const Camera& camera, float column, float row, Vector3& hit) {
+    const Vector3 a = camera.ViewportToWorldPoint(Vector3(column, row, camera.nearClipPlane));
+    const Vector3 b = camera.ViewportToWorldPoint(Vector3(column, row, camera.nearClipPlane + 1.0f));
+    const Vector3 direction = b - a;
+    if (direction.y > -1e-3f || a.y <= 0.0f) return false;
+    hit = a + direction * (-a.y / direction.y);
     return true;
+}
+
+// The floor's extent along a direction on the ground.
+std::pair<float, float> Extent(const FloorBounds& floor, const Vector3& direction) {
+    float low = 0.0f, high = 0.0f;
+    bool first = true;
+    for (float x : {floor.min.x, floor.max.x})
+        for (float z : {floor.min.z, floor.max.z}) {
+            const float a = Vector3::Dot(Vector3(x, 0.0f, z), direction);
+            low = first ? a : std::min(low, a);
+            high = first ? a : std::max(high, a);
+            first = false;
+        }
+    return {low, high};
 }
 
 }  // namespace
@@ -66,23 +83,47 @@ Vector3 PictureFraming::Update(const Camera& camera, const FloorBounds& floor, f
     if (wanted.magnitude() > 2.5f) wanted = wanted.normalized() * 2.5f;
     lead_ = lead_ + (wanted - lead_) * std::min(1.0f, dt * 2.0f);
 
-    // Keep the floor in the picture: the bottom edge of the view no further out than a little past
-    // the floor's near edge, the sides likewise.
-    const Vector3 eye = camera.transform()->position() + lead_;
-    const float halfV = std::tan(camera.fieldOfView * 0.5f * kPi / 180.0f), halfH = halfV * camera.aspect();
-    const Transform& view = *camera.transform();
-    Vector3 shift = lead_;
-    Vector3 bottom, centre;
-    const Vector3 down = (view.forward() - view.up() * halfV).normalized();
-    constexpr float kMargin = 0.8f;
-    // (The far edge is left alone: the picture's top sees far across the ground at this slant, and
-    // pulling the view back for it would bare the ground near the camera instead.)
-    if (Ground(eye, down, bottom) && bottom.z < floor.min.z - kMargin) shift.z += std::min(4.0f, floor.min.z - kMargin - bottom.z);
-    if (Ground(eye, view.forward(), centre)) {
-        const float half = Vector3::Distance(eye, centre) * halfH;
-        if (centre.x - half < floor.min.x - kMargin) shift.x += std::min(3.0f, floor.min.x - kMargin - (centre.x - half));
-        else if (centre.x + half > floor.max.x + kMargin) shift.x -= std::min(3.0f, centre.x + half - floor.max.x - kMargin);
+    // The picture's rows meet the floor at fixed distances ahead of the eye, wherever it stands on
+    // the floor: measure them once from the camera, then fit the eye's place along the ground.
+    const Vector3 from = camera.transform()->position();
+    Vector3 ahead = camera.transform()->forward(), side = camera.transform()->right();
+    ahead.y = side.y = 0.0f;
+    if (ahead.magnitude() < 1e-3f || side.magnitude() < 1e-3f) return offset();  // looking straight down or along
+    ahead = ahead.normalized();
+    side = side.normalized();
+    auto reach = [&](float column, float row, float& along, float& across) {
+        Vector3 hit;
+        if (!GroundAt(camera, column, row, hit)) return false;
+        along = Vector3::Dot(hit - from, ahead);
+        across = Vector3::Dot(hit - from, side);
+        return true;
+    };
+    const auto [floorNear, floorFar] = Extent(floor, ahead);
+    const auto [floorLeft, floorRight] = Extent(floor, side);
+
+    const Vector3 eye = from + lead_;
+    float along = Vector3::Dot(eye, ahead), across = Vector3::Dot(eye, side), unused = 0.0f;
+    // Along the view: the floor's edges at the picture's bottom and top where it is deep enough; if
+    // not, its near edge wins, as ground there takes far more of the picture than beyond the far one.
+    float near = 0.0f, far = 0.0f;
+    const bool seesNear = reach(0.5f, kFloorNearRow, near, unused), seesFar = reach(0.5f, kFloorFarRow, far, unused);
+    if (seesFar) along = std::min(along, floorFar - far);
+    if (seesNear) along = std::max(along, floorNear - near);
+    // Across: the floor's sides at the picture's sides up to where the player may stand at the
+    // highest (the view widens further up), or its middle there if the floor is narrower.
+    float half = 0.0f, wide = 0.0f;
+    if (reach(1.0f, 0.5f, unused, half) && reach(1.0f, kPlayerHighRow, unused, wide) && wide > 0.0f) {
+        if (floorRight - floorLeft < 2.0f * wide) across = (floorLeft + floorRight) * 0.5f;
+        else across = std::clamp(across, floorLeft + wide, floorRight - wide);
     }
+    // Whatever the floor asks, the player stays well inside the picture.
+    const float player = Vector3::Dot(position, ahead), playerAcross = Vector3::Dot(position, side);
+    float low = 0.0f, high = 0.0f;
+    if (reach(0.5f, kPlayerLowRow, low, unused) && reach(0.5f, kPlayerHighRow, high, unused))
+        along = std::clamp(along, player - high, player - low);
+    if (half > 0.0f) across = std::clamp(across, playerAcross - 0.6f * half, playerAcross + 0.6f * half);
+
+    Vector3 shift = ahead * (along - Vector3::Dot(from, ahead)) + side * (across - Vector3::Dot(from, side));
     shift.y = 0.0f;
     offset_ = offset_ + (shift - offset_) * std::min(1.0f, dt * 4.0f);
     return offset();

@@ -659,23 +659,6 @@ std::array<int, 3> MaterialColour(const std::string& asset) {
     return {static_cast<int>(v >> 16 & 255), static_cast<int>(v >> 8 & 255), static_cast<int>(v & 255)};
 }
 
-// The colour of the dark disc behind a bed's treatment gauge, from the bed zone's template.
-std::array<int, 3> GaugeBack() {
-    std::ifstream in(fs::path(HOSPITAL_ASSETS_DIR) / "Templates" / "BedZone.json");
-    std::function<std::string(const json&, bool)> find = [&](const json& node, bool inGauge) -> std::string {
-        if (inGauge && node.value("name", "") == "Back")
-            for (const json& c : node["components"])
-                if (c["type"] == "Image") return c["fields"]["color"].get<std::string>();
-        for (const json& child : node.value("children", json::array()))
-            if (std::string found = find(child, inGauge || node.value("name", "") == "Gauge"); !found.empty()) return found;
-        return {};
-    };
-    const std::string hex = find(json::parse(in)["object"], false);
-    if (hex.size() < 7) return {0, 0, 0};
-    const unsigned v = static_cast<unsigned>(std::stoul(hex.substr(1, 6), nullptr, 16));
-    return {static_cast<int>(v >> 16 & 255), static_cast<int>(v >> 8 & 255), static_cast<int>(v & 255)};
-}
-
 std::string MaterialOf(const json& object) {
     const json* f = Fields(object, "MeshRenderer");
     return f && (*f)["material"].is_string() ? (*f)["material"].get<std::string>() : std::string();
@@ -683,11 +666,11 @@ std::string MaterialOf(const json& object) {
 
 // Share of the pixels in a box around `at` that show `albedo` under the scene's light: the albedo
 // scaled by a light between dim and bright, within a small distance.
-double LitShare(const Picture& p, std::pair<int, int> at, int half, const std::array<int, 3>& albedo) {
+double LitShareIn(const Picture& p, int left, int top, int right, int bottom, const std::array<int, 3>& albedo) {
     int total = 0, hits = 0;
     const double aa = albedo[0] * albedo[0] + albedo[1] * albedo[1] + albedo[2] * albedo[2];
-    for (int y = std::max(0, at.second - half); y <= std::min(p.height - 1, at.second + half); ++y)
-        for (int x = std::max(0, at.first - half); x <= std::min(p.width - 1, at.first + half); ++x) {
+    for (int y = std::max(0, top); y <= std::min(p.height - 1, bottom); ++y)
+        for (int x = std::max(0, left); x <= std::min(p.width - 1, right); ++x) {
             const unsigned char* c = p.At(x, y);
             const double k = (c[0] * albedo[0] + c[1] * albedo[1] + c[2] * albedo[2]) / aa;
             const double d = std::abs(c[0] - k * albedo[0]) + std::abs(c[1] - k * albedo[1]) + std::abs(c[2] - k * albedo[2]);
@@ -695,6 +678,9 @@ double LitShare(const Picture& p, std::pair<int, int> at, int half, const std::a
             hits += k > 0.55 && k < 1.15 && d < 36;
         }
     return total ? static_cast<double>(hits) / total : 0.0;
+}
+double LitShare(const Picture& p, std::pair<int, int> at, int half, const std::array<int, 3>& albedo) {
+    return LitShareIn(p, at.first - half, at.second - half, at.first + half, at.second + half, albedo);
 }
 
 // On the picture and clear of the interface along its top.
@@ -772,6 +758,14 @@ TEST_P(LookTest, ThePiecesOfTheLookAreWhereTheObjectsAre) {
     ExpectTiledFloors(picture, snapshot);
     const int unit = picture.width / 54;  // about a tenth of a metre on the floor near the player
 
+    // The camera keeps the hospital filling the picture: below the interface band along the top, the
+    // grass outside shows in no more than thin strips beyond the walls, above all in the upper part.
+    const json* grass = ObjectAt(snapshot, "Floors/Grass");
+    ASSERT_NE(grass, nullptr);
+    const std::array<int, 3> lawn = MaterialColour(MaterialOf(*grass));
+    EXPECT_LT(LitShareIn(picture, 0, picture.height / 8, picture.width - 1, picture.height - 1, lawn), 0.036) << "grass around the hospital";
+    EXPECT_LT(LitShareIn(picture, 0, picture.height / 8, picture.width - 1, picture.height / 3, lawn), 0.15) << "a band of grass over the hospital";
+
     // The doctor, seen from above at a slant: his skin, hair and trousers around his middle.
     const json* doctor = ObjectWith(snapshot, "PlayerControl");
     ASSERT_NE(doctor, nullptr);
@@ -808,12 +802,9 @@ TEST_P(LookTest, ThePiecesOfTheLookAreWhereTheObjectsAre) {
             const auto at = Project(snapshot, Vec((*start)["position"]) + engine::Vector3(0, 0.7f, 0), picture);
             if (!Inside(picture, at, 4 * unit)) continue;
             ++patients;
-            // The treatment gauge hangs over the bed: the gown shows lit, or through the gauge's dark disc.
-            const std::array<int, 3> gown = MaterialColour(MaterialOf(object)), back = GaugeBack();
-            std::array<int, 3> dimmed{};
-            for (int k = 0; k < 3; ++k) dimmed[k] = static_cast<int>(std::lround(0.25 * 0.85 * gown[k] + 0.75 * back[k]));
-            EXPECT_GT(LitShare(picture, *at, 3 * unit, gown) + LitShare(picture, *at, 3 * unit, dimmed), 0.03)
-                << "no patient lying at " << path;
+            // The treatment gauge hangs over the bed, clear of the patient: the gown shows lit.
+            const double gown = LitShare(picture, *at, 3 * unit, MaterialColour(MaterialOf(object)));
+            EXPECT_GT(gown, 0.06) << "no patient lying at " << path;
         }
     }
     // Nurses in scrubs where they stand; the icons over the unlock zones that show.
@@ -835,12 +826,22 @@ TEST_P(LookTest, ThePiecesOfTheLookAreWhereTheObjectsAre) {
         ++icons;
         EXPECT_GT(LitShare(picture, *at, unit, {77, 148, 235}), 0.1) << "no bed icon over " << name;
     }
+    // The patient monitor in the emergency room, where it shows: a white housing over its stand.
+    int monitors = 0;
+    if (const json* monitor = ObjectAt(snapshot, "Furniture/ERMonitor"); monitor && (*monitor)["activeInHierarchy"].get<bool>()) {
+        const auto at = Project(snapshot, Vec((*monitor)["position"]) + engine::Vector3(0, 1.2f, 0), picture);
+        if (Inside(picture, at, 4 * unit)) {
+            ++monitors;
+            EXPECT_GT(LitShare(picture, *at, unit, {237, 240, 245}), 0.3) << "the monitor is a dark block";
+        }
+    }
     const std::string name = moment.name;
     if (name == "Start") { EXPECT_GE(icons, 1) << "no unlock zone for a bed in the first picture"; }
     if (name == "FirstTreatment") { EXPECT_GE(patients, 1) << "nobody in a bed at the first treatment"; }
     if (name == "EmergencyRoom") {
         EXPECT_GE(nurses, 1) << "no emergency nurse in the picture";
         EXPECT_GE(patients, 1) << "no emergency patient on a stretcher or in a bed";
+        EXPECT_EQ(monitors, 1) << "the emergency room's monitor is not in the picture";
     }
     if (name == "FinishedHospital") { EXPECT_GE(beds, 2) << "the finished hospital shows few beds"; }
 }

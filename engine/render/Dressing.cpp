@@ -81,6 +81,14 @@ void SceneDressing::BeginFrame(const Vector3& focus) {
 
 Matrix4x4 SceneDressing::Place(const GameObject& object, const Matrix4x4& world) {
     const std::string& parent = ParentName(object);
+    if (parent == "UnlockZones") {
+        // Known so that the zones a new part of the hospital brings can be celebrated.
+        auto [it, added] = seen_.try_emplace(&object);
+        it->second.frame = frame_;
+        it->second.position = world.GetPosition();
+        if (added) it->second.firstFrame = frame_, it->second.zone = true;
+        return world;
+    }
     if (parent == "Unlockables" || parent == "Openings") {
         auto [it, added] = seen_.try_emplace(&object);
         Seen& s = it->second;
@@ -93,6 +101,7 @@ Matrix4x4 SceneDressing::Place(const GameObject& object, const Matrix4x4& world)
             const bool unlockedNow = started_ && !s.opening;
             s.since = unlockedNow ? Time::time : -100.0f;
             if (unlockedNow) Burst(s.position + Vector3(0, 1.2f, 0), 48);
+            if (started_ && s.opening) newPart_ = true;
         }
         if (s.opening) return world;
         const float scale = PopScale(Time::time - s.since);
@@ -278,15 +287,22 @@ void SceneDressing::EndFrame(DrawList& out) {
         const float flip = 0.35f + 0.65f * std::fabs(std::sin(c.age * 11.0f + static_cast<float>(n++)));  // turning as it falls
         out.particles.push_back({c.position, 0.16f * flip, Color(c.color.r, c.color.g, c.color.b, fade), "Builtin/RoundedRect"});
     }
-    // An opening gone this frame: a new part of the hospital is open.
-    for (auto it = seen_.begin(); it != seen_.end();) {
-        if (it->second.frame == frame_) {
+    // A new part of the hospital opened this frame (a new level): confetti over every zone it
+    // brings, a moment later, when the camera's shot of the new part has come to it.
+    if (newPart_) {
+        for (const auto& [object, s] : seen_)
+            if (s.zone && s.firstFrame == frame_) pending_.push_back({s.position + Vector3(0, 1.0f, 0), Time::time + kNewPartDelay});
+        newPart_ = false;
+    }
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (it->at > Time::time) {
             ++it;
             continue;
         }
-        if (it->second.opening && it->second.frame == frame_ - 1 && started_) Burst(it->second.position + Vector3(0, 1.0f, 0), 64);
-        it = it->second.frame < frame_ - 1 || it->second.opening ? seen_.erase(it) : std::next(it);
+        Burst(it->position, 40);
+        it = pending_.erase(it);
     }
+    std::erase_if(seen_, [this](const auto& entry) { return entry.second.frame < frame_ - 1; });
     if (sawUnlockables_) started_ = true;
 }
 

@@ -10,9 +10,9 @@
 // - floating icons over unlock zones of what they open, and a banknote on money tiles;
 // - the gauges hanging over zones drawn as a ring on an open track, not a disc hiding what is behind;
 // - feedback: what an unlock opens pops in (scaled from zero with a little overshoot) in a burst of
-//   confetti, a burst also where an opening gives way to a new part of the hospital, banknotes flip as
-//   they fly, and the money counter bumps when its number changes.
-// Objects are known by their names and the roots they live under ("Unlockables", "Openings", "Walls"),
+//   confetti, bursts also over the zones of a new part of the hospital when a new level opens it,
+//   banknotes flip as they fly, and the money counter bumps when its number changes.
+// Objects are known by their names and the roots they live under ("Unlockables", "Openings", "UnlockZones", "Walls"),
 // by tags ("Money") and by their materials' names.
 #include <string>
 #include <unordered_map>
@@ -47,7 +47,9 @@ private:
         int frame = 0;       // last frame it was seen
         Vector3 position;
         float phase = 0.0f;  // banknotes: the flip
-        bool opening = false;  // under "Openings": gone means a new part is open
+        bool opening = false;  // under "Openings": shown when a new level opens a part of the hospital
+        bool zone = false;     // under "UnlockZones"
+        int firstFrame = 0;
         bool moving = false;   // the ambulance drives
     };
     struct Confetti {
@@ -55,7 +57,12 @@ private:
         Color color;
         float age = 0.0f;
     };
+    struct PendingBurst {
+        Vector3 position;
+        float at = 0.0f;  // the time it goes off
+    };
     void Burst(const Vector3& at, int pieces);
+    static constexpr float kNewPartDelay = 1.0f;
 
     bool started_ = false;         // the hospital has been drawn once
     bool sawUnlockables_ = false;
@@ -63,6 +70,8 @@ private:
     Vector3 focus_;
     std::unordered_map<const GameObject*, Seen> seen_;
     std::vector<Confetti> confetti_;
+    std::vector<PendingBurst> pending_;
+    bool newPart_ = false;  // an opening appeared this frame
     std::string moneyText_;
     float moneyBump_ = -10.0f;
 };

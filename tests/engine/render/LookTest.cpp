@@ -260,6 +260,41 @@ TEST_F(LookTest, WhatIsUnlockedLaterPopsInWithConfettiWhatWasThereDoesNot) {
     EXPECT_TRUE(list.particles.empty()) << "the confetti is gone";
 }
 
+TEST_F(LookTest, ANewPartOfTheHospitalGetsConfettiOverItsZonesOnceTheShotShowsIt) {
+    GameObject* unlockables = GameObject::Create("Unlockables");
+    Shape("Desk", PrimitiveType::Box, Vector3::zero, Vector3::one, Color::white, "Desk", unlockables);
+    GameObject* openings = GameObject::Create("Openings");
+    GameObject* zones = GameObject::Create("UnlockZones");
+    auto part = [&](const char* name, const Vector3& zoneAt, bool shown) {
+        GameObject* opening = GameObject::Create(std::string(name) + "Opening");
+        opening->transform()->SetParent(openings->transform(), false);
+        GameObject* zone = Shape(std::string("Unlock_") + name, PrimitiveType::Plane, zoneAt, Vector3(2, 0, 2), Color::white, "Zone", zones)->gameObject();
+        opening->SetActive(shown);
+        zone->SetActive(shown);
+        return std::pair{opening, zone};
+    };
+    part("WardA", Vector3(-4, 0, 2), true);  // open when the game starts (restored): no confetti
+    const auto [opening, zone] = part("WardB", Vector3(3, 0, 4), false);
+    auto step = [&](float seconds) {
+        Time::frameCount += 1;
+        Time::time += seconds;
+        Time::deltaTime = seconds;
+        return Gather();
+    };
+    EXPECT_TRUE(Gather().particles.empty());
+    EXPECT_TRUE(step(0.1f).particles.empty());
+
+    opening->SetActive(true);
+    zone->SetActive(true);
+    EXPECT_TRUE(step(0.1f).particles.empty()) << "not yet: the camera is still on its way";
+    DrawList list;
+    for (int i = 0; i < 12 && list.particles.empty(); ++i) list = step(0.1f);
+    ASSERT_GT(list.particles.size(), 20u) << "no confetti over the new part";
+    for (const ParticleItem& piece : list.particles) EXPECT_LT(Vector3::Distance(piece.position, Vector3(3, 1, 4)), 1.0f);
+    for (int i = 0; i < 30; ++i) list = step(0.1f);
+    EXPECT_TRUE(list.particles.empty()) << "the confetti is gone, and only one burst went off";
+}
+
 TEST_F(LookTest, AWallBetweenTheCameraAndWhatItLooksAtIsDrawnLow) {
     GameObject* walls = GameObject::Create("Walls");
     auto wall = [&](const char* name, float z) {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -57,17 +58,24 @@ protected:
     // started beside many others now and then is not there in time (exit code 3): it gets two more tries.
     Result Run(const std::string& args, bool display = true) {
         Result result{};
+        std::string earlier;  // what the failed tries said
         for (int attempt = 0; attempt < (display ? 3 : 1); ++attempt) {
             const std::string server = "-n " + std::to_string(200 + (::getpid() * 3 + attempt * 7919) % 20000);
-            const std::string prefix = display ? "xvfb-run -a " + server + " -s '-screen 0 1280x1024x24' " : "env -u DISPLAY -u WAYLAND_DISPLAY ";
+            const fs::path serverLog = dir / ("xvfb-" + std::to_string(attempt) + ".log");
+            const std::string prefix = display ? "xvfb-run -a " + server + " -e " + serverLog.string() + " -s '-screen 0 1280x1024x24' "
+                                               : "env -u DISPLAY -u WAYLAND_DISPLAY ";
             const std::string command = prefix + HOSPITAL_WINDOWED + std::string(" --data-dir ") + (dir / "data").string() + " " + args + " 2>&1";
             FILE* pipe = popen(command.c_str(), "r");
             std::string output;
             char buffer[4096];
             while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
             const int status = pclose(pipe);
-            result = {WEXITSTATUS(status), output};
+            result = {WEXITSTATUS(status), earlier + output};
             if (!display || result.exitCode != 3) break;
+            // Kept for the failure message: what the virtual display said of itself.
+            std::ifstream said(serverLog);
+            earlier += output + "(virtual display, try " + std::to_string(attempt + 1) + ": " +
+                       std::string(std::istreambuf_iterator<char>(said), {}) + ")\n";
             std::this_thread::sleep_for(std::chrono::seconds(1));
         }
         return result;

@@ -34,7 +34,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
-        raw->SetFrameHooks(Component::FrameHooksOf<T>());
+        raw->template SetFrameType<T>();
         AddComponent(std::move(component));
         return raw;
     }

@@ -23,7 +23,7 @@ public:
     void Add() {
         factories_[T::StaticTypeName()] = [] {
             auto object = std::make_unique<T>();
-            if constexpr (std::is_base_of_v<Component, T>) object->SetFrameHooks(Component::FrameHooksOf<T>());
+            if constexpr (std::is_base_of_v<Component, T>) object->template SetFrameType<T>();
             return std::unique_ptr<Object>(std::move(object));
         };
     }

@@ -119,10 +119,21 @@ void World::AddToFrameList(Component& c) {
     c.inFrameLists_ = true;
     for (size_t hook = 0; hook < kFrameHookCount; ++hook) {
         if (!(c.frameHooks_ & (1u << hook))) continue;
-        std::vector<Component*>& list = hookLists_[hook].list;
-        c.hookSlots_[hook] = static_cast<int>(list.size());
-        list.push_back(&c);
+        HookList& hookList = hookLists_[hook];
+        c.hookSlots_[hook] = static_cast<int>(hookList.list.size());
+        hookList.Append(&c, c.frameRun(hook));
     }
+}
+
+void World::HookList::Append(Component* c, Component::FrameRun walk) {
+    list.push_back(c);
+    ExtendRuns(walk);
+}
+
+void World::HookList::ExtendRuns(Component::FrameRun walk) {
+    const size_t end = runs.empty() ? 0 : runs.back().end;
+    if (!runs.empty() && runs.back().walk == walk) ++runs.back().end;
+    else runs.push_back({walk, end, end + 1});
 }
 
 void World::RemoveFromFrameList(Component& c) {
@@ -143,7 +154,12 @@ void World::CompactFrameList(size_t hook) {
     HookList& hookList = hookLists_[hook];
     if (passDepth_ > 0 || hookList.holes == 0) return;
     std::erase(hookList.list, nullptr);
-    for (size_t i = 0; i < hookList.list.size(); ++i) hookList.list[i]->hookSlots_[hook] = static_cast<int>(i);
+    hookList.runs.clear();
+    for (size_t i = 0; i < hookList.list.size(); ++i) {
+        Component* c = hookList.list[i];
+        c->hookSlots_[hook] = static_cast<int>(i);
+        hookList.ExtendRuns(c->frameRun(hook));
+    }
     hookList.holes = 0;
 }
 
@@ -151,17 +167,25 @@ template <class Hook>
 void World::RunPass(size_t hook, Hook call, const char* name) {
     ++passDepth_;
     // Components enabled during the pass join at the end and wait for their Start.
-    const std::vector<Component*>& list = hookLists_[hook].list;
-    const size_t count = list.size();
-    size_t i = 0;
+    // Components that join during the pass are appended (a run may grow, or new ones start), so the
+    // list and its runs are read by index: both may move.
+    const HookList& hookList = hookLists_[hook];
+    const size_t count = hookList.list.size();
+    size_t i = 0, r = 0;
     // The guard sits outside the hot loop: after a failing hook the walk resumes at the next component.
     while (i < count) {
         try {
-            for (; i < count; ++i)
-                if (Component* c = list[i]) call(*c);
+            for (; i < count; ++r) {
+                const Run run = hookList.runs[r];
+                const size_t end = std::min(run.end, count);
+                if (run.walk) run.walk(hookList.list, i, end);
+                else
+                    for (; i < end; ++i)
+                        if (Component* c = hookList.list[i]) call(*c);
+            }
         } catch (...) {
-            if (Component* c = list[i]) Guard(*c, name, [] { throw; });
-            ++i;
+            if (Component* c = hookList.list[i]) Guard(*c, name, [] { throw; });
+            if (++i >= hookList.runs[r].end) ++r;
         }
     }
     --passDepth_;

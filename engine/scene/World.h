@@ -99,9 +99,18 @@ private:
 
     // The started, dispatched components that override one frame hook, in the order they joined: every
     // pass runs in that order. Removal leaves a hole, filled in once no pass is walking.
+    // Neighbours in a list made as the same type form a run, walked by that type's own loop; the runs
+    // cover the list from front to back.
+    struct Run {
+        Component::FrameRun walk;  // null: hooks called as virtuals
+        size_t begin, end;
+    };
     struct HookList {
         std::vector<Component*> list;
+        std::vector<Run> runs;
         size_t holes = 0;
+        void Append(Component* c, Component::FrameRun walk);
+        void ExtendRuns(Component::FrameRun walk);  // the run of the list's next entry
     };
     static constexpr size_t kFrameHookCount = 3;
 

@@ -1,6 +1,9 @@
 // The frame passes visit only components whose type overrides the hook, in the order they joined,
 // however the type came to be made and wherever in its bases the override sits.
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "SceneTestSupport.h"
 #include "engine/core/Time.h"
@@ -109,6 +112,70 @@ TEST_F(FrameHookLists, ComponentsDisabledOrDestroyedDuringAPassAreSkippedAndTheR
     Frames(1);
     EXPECT_THAT(journal(), ::testing::ElementsAre("remover:Update", "kept:Update", "disabled:Update",
                                                   "kept:LateUpdate", "disabled:LateUpdate"));
+}
+
+TEST_F(FrameHookLists, AFailingHookAmidNeighboursOfItsTypeIsLoggedAndTheWalkGoesOn) {
+    struct Flaky : Journaling {
+        ENGINE_TYPE(Flaky)
+        bool fail = false;
+        bool spawn = false;
+        void Update() override {
+            Log("Update");
+            if (spawn) gameObject()->AddComponent<Flaky>()->label = label + "+";  // joins after this pass
+            spawn = false;
+            if (fail) throw std::runtime_error("flaky");
+        }
+    };
+    LogCapture log;
+    Add<Flaky>("f1");
+    Add<Flaky>("f2")->fail = true;
+    Add<Flaky>("f3")->spawn = true;
+    Add<UpdateOnly>("u");
+    Add<Flaky>("f4")->fail = true;
+    Frames(1);
+    EXPECT_THAT(journal(), ::testing::ElementsAre("f1:Update", "f2:Update", "f3:Update", "u:Update", "f4:Update"));
+    EXPECT_TRUE(log.Contains(LogType::Exception, "Flaky.Update on 'f2': flaky"));
+    EXPECT_TRUE(log.Contains(LogType::Exception, "Flaky.Update on 'f4': flaky"));
+    journal().clear();
+    Frames(1);
+    EXPECT_THAT(journal(), ::testing::ElementsAre("f1:Update", "f2:Update", "f3:Update", "u:Update", "f4:Update",
+                                                  "f3+:Update"));
+}
+
+TEST_F(FrameHookLists, ATypeDerivedWithoutADeclarationOfItsOwnRunsItsOwnHook) {
+    struct Base : Journaling {
+        ENGINE_TYPE(Base)
+        void Update() override { Log("Base.Update"); }
+    };
+    struct Derived : Base {
+        int more[16] = {};  // bigger than Base: not kept beside the Base objects
+        void Update() override { Log("Derived.Update"); }
+    };
+    Add<Base>("a");
+    Add<Derived>("b");
+    Add<Base>("c");
+    Object::Destroy(Add<Derived>("d")->gameObject());
+    Frames(1);
+    EXPECT_THAT(journal(), ::testing::ElementsAre("a:Base.Update", "b:Derived.Update", "c:Base.Update"));
+}
+
+TEST_F(FrameHookLists, ComponentsOfOneTypeLieSideBySideInTheOrderTheyWereMade) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "under AddressSanitizer every object has its own allocation";
+#endif
+    struct Packed : Journaling {
+        ENGINE_TYPE(Packed)
+        void Update() override {}
+    };
+    std::vector<Packed*> made;
+    for (int i = 0; i < 12; ++i) made.push_back(Add<Packed>("p" + std::to_string(i)));
+    for (size_t i = 1; i < made.size(); ++i)
+        EXPECT_EQ(reinterpret_cast<char*>(made[i]) - reinterpret_cast<char*>(made[i - 1]), sizeof(Packed)) << i;
+    // A freed place is the next one taken.
+    Packed* freed = made[5];
+    Object::Destroy(freed->gameObject());
+    World::Get().FlushDestroyed();
+    EXPECT_EQ(Add<Packed>("again"), freed);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ void Animator::Warn(const std::string& message) const {
     Debug::LogWarning(message + " (Animator on '" + (gameObject() ? gameObject()->name : std::string("?")) + "')");
 }
 
-Animator::ParameterValue* Animator::FindParameter(const std::string& name, AnimatorParameterType type,
+Animator::ParameterValue* Animator::FindParameter(std::string_view name, AnimatorParameterType type,
                                                   const char* operation) const {
     if (!EnsureBound()) {
         Warn(std::string("Animator.") + operation + ": Animator is not playing an AnimatorController");
@@ -80,43 +80,43 @@ Animator::ParameterValue* Animator::FindParameter(const std::string& name, Anima
     }
     const int index = controller()->FindParameter(name);
     if (index < 0) {
-        Warn("Parameter '" + name + "' does not exist.");
+        Warn("Parameter '" + std::string(name) + "' does not exist.");
         return nullptr;
     }
     const AnimatorParameterType actual = controller()->parameters[index].type;
     if (actual != type) {
-        Warn(std::string("Animator.") + operation + ": parameter '" + name + "' is " +
+        Warn(std::string("Animator.") + operation + ": parameter '" + std::string(name) + "' is " +
              ParameterTypeWithArticle(actual) + ", not " + ParameterTypeWithArticle(type));
         return nullptr;
     }
     return &parameters_[index];
 }
 
-void Animator::SetFloat(const std::string& name, float value) {
+void Animator::SetFloat(std::string_view name, float value) {
     if (ParameterValue* p = FindParameter(name, AnimatorParameterType::Float, "SetFloat")) p->f = value;
 }
-float Animator::GetFloat(const std::string& name) const {
+float Animator::GetFloat(std::string_view name) const {
     const ParameterValue* p = FindParameter(name, AnimatorParameterType::Float, "GetFloat");
     return p ? p->f : 0.0f;
 }
-void Animator::SetInteger(const std::string& name, int value) {
+void Animator::SetInteger(std::string_view name, int value) {
     if (ParameterValue* p = FindParameter(name, AnimatorParameterType::Int, "SetInteger")) p->i = value;
 }
-int Animator::GetInteger(const std::string& name) const {
+int Animator::GetInteger(std::string_view name) const {
     const ParameterValue* p = FindParameter(name, AnimatorParameterType::Int, "GetInteger");
     return p ? p->i : 0;
 }
-void Animator::SetBool(const std::string& name, bool value) {
+void Animator::SetBool(std::string_view name, bool value) {
     if (ParameterValue* p = FindParameter(name, AnimatorParameterType::Bool, "SetBool")) p->b = value;
 }
-bool Animator::GetBool(const std::string& name) const {
+bool Animator::GetBool(std::string_view name) const {
     const ParameterValue* p = FindParameter(name, AnimatorParameterType::Bool, "GetBool");
     return p && p->b;
 }
-void Animator::SetTrigger(const std::string& name) {
+void Animator::SetTrigger(std::string_view name) {
     if (ParameterValue* p = FindParameter(name, AnimatorParameterType::Trigger, "SetTrigger")) p->b = true;
 }
-void Animator::ResetTrigger(const std::string& name) {
+void Animator::ResetTrigger(std::string_view name) {
     if (ParameterValue* p = FindParameter(name, AnimatorParameterType::Trigger, "ResetTrigger")) p->b = false;
 }
 
@@ -129,7 +129,7 @@ bool Animator::ValidLayer(int layer, const char* operation) const {
     return false;
 }
 
-void Animator::RequestState(const std::string& stateName, int layer, const Request& request, const char* operation) {
+void Animator::RequestState(std::string_view stateName, int layer, const Request& request, const char* operation) {
     if (!EnsureBound()) {
         Warn(std::string("Animator.") + operation + ": Animator is not playing an AnimatorController");
         return;
@@ -146,7 +146,7 @@ void Animator::RequestState(const std::string& stateName, int layer, const Reque
         return;
     }
     if (state < 0) {
-        Warn(std::string("Animator.") + operation + ": State '" + stateName + "' could not be found");
+        Warn(std::string("Animator.") + operation + ": State '" + std::string(stateName) + "' could not be found");
         return;
     }
     // The last request before an evaluation wins.
@@ -165,18 +165,18 @@ float StartTime(float normalizedTime) {
 float Duration(float duration) { return std::isfinite(duration) && duration > 0.0f ? duration : 0.0f; }
 }  // namespace
 
-void Animator::Play(const std::string& stateName, int layer, float normalizedTime) {
+void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
     RequestState(stateName, layer, Request{-1, StartTime(normalizedTime), 0.0f, true}, "Play");
 }
 
-void Animator::CrossFade(const std::string& stateName, float normalizedTransitionDuration, int layer,
+void Animator::CrossFade(std::string_view stateName, float normalizedTransitionDuration, int layer,
                          float normalizedTimeOffset) {
     RequestState(stateName, layer,
                  Request{-1, StartTime(normalizedTimeOffset), Duration(normalizedTransitionDuration), false},
                  "CrossFade");
 }
 
-void Animator::CrossFadeInFixedTime(const std::string& stateName, float fixedTransitionDuration, int layer,
+void Animator::CrossFadeInFixedTime(std::string_view stateName, float fixedTransitionDuration, int layer,
                                     float normalizedTimeOffset) {
     RequestState(stateName, layer,
                  Request{-1, StartTime(normalizedTimeOffset), Duration(fixedTransitionDuration), true},
@@ -258,7 +258,7 @@ bool Animator::IsInTransition(int layer) const {
     return ValidLayer(layer, "IsInTransition") && layers_[layer].next.state >= 0;
 }
 
-bool Animator::HasState(int layer, const std::string& stateName) const {
+bool Animator::HasState(int layer, std::string_view stateName) const {
     return ValidLayer(layer, "HasState") && controller()->layers[layer].FindState(stateName) >= 0;
 }
 
@@ -268,7 +268,7 @@ std::string Animator::GetLayerName(int layer) const {
     return ValidLayer(layer, "GetLayerName") ? controller()->layers[layer].name : std::string();
 }
 
-int Animator::GetLayerIndex(const std::string& layerName) const {
+int Animator::GetLayerIndex(std::string_view layerName) const {
     return EnsureBound() ? controller()->FindLayer(layerName) : -1;
 }
 

@@ -32,6 +32,7 @@
 // forgets all of that, so a pooled object starts over, unless keepAnimatorStateOnDisable is set.
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/anim/AnimatorController.h"
@@ -56,22 +57,22 @@ public:
 
     // Parameters. An unknown name or a parameter of another type logs a warning and changes nothing;
     // the getters then answer 0 / false.
-    void SetFloat(const std::string& name, float value);
-    float GetFloat(const std::string& name) const;
-    void SetInteger(const std::string& name, int value);
-    int GetInteger(const std::string& name) const;
-    void SetBool(const std::string& name, bool value);
-    bool GetBool(const std::string& name) const;
+    void SetFloat(std::string_view name, float value);
+    float GetFloat(std::string_view name) const;
+    void SetInteger(std::string_view name, int value);
+    int GetInteger(std::string_view name) const;
+    void SetBool(std::string_view name, bool value);
+    bool GetBool(std::string_view name) const;
     // A trigger stays set until a transition testing it is taken, or until reset.
-    void SetTrigger(const std::string& name);
-    void ResetTrigger(const std::string& name);
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
 
     // Layer -1: the first layer that has the state. `stateName` is a short name or "<layer>.<state>".
-    void Play(const std::string& stateName, int layer = -1, float normalizedTime = 0.0f);
+    void Play(std::string_view stateName, int layer = -1, float normalizedTime = 0.0f);
     // The duration is a fraction of the current state's length; 0 switches at once.
-    void CrossFade(const std::string& stateName, float normalizedTransitionDuration, int layer = -1,
+    void CrossFade(std::string_view stateName, float normalizedTransitionDuration, int layer = -1,
                    float normalizedTimeOffset = 0.0f);
-    void CrossFadeInFixedTime(const std::string& stateName, float fixedTransitionDuration, int layer = -1,
+    void CrossFadeInFixedTime(std::string_view stateName, float fixedTransitionDuration, int layer = -1,
                               float normalizedTimeOffset = 0.0f);
 
     // The state a layer plays (the source while a transition runs); empty without a controller.
@@ -82,11 +83,11 @@ public:
     const AnimatorStateInfo& GetNextAnimatorStateInfo(int layer) const;
     AnimatorTransitionInfo GetAnimatorTransitionInfo(int layer) const;
     bool IsInTransition(int layer) const;
-    bool HasState(int layer, const std::string& stateName) const;
+    bool HasState(int layer, std::string_view stateName) const;
 
     int layerCount() const;
     std::string GetLayerName(int layer) const;
-    int GetLayerIndex(const std::string& layerName) const;  // -1 when there is none
+    int GetLayerIndex(std::string_view layerName) const;  // -1 when there is none
     float GetLayerWeight(int layer) const;
     void SetLayerWeight(int layer, float weight);  // limited to [0, 1]
 
@@ -147,10 +148,10 @@ private:
     void Unbind() const;
     const AnimatorController* controller() const { return bound_.get(); }
 
-    ParameterValue* FindParameter(const std::string& name, AnimatorParameterType type, const char* operation) const;
+    ParameterValue* FindParameter(std::string_view name, AnimatorParameterType type, const char* operation) const;
     void Warn(const std::string& message) const;
     bool ValidLayer(int layer, const char* operation) const;
-    void RequestState(const std::string& stateName, int layer, const Request& request, const char* operation);
+    void RequestState(std::string_view stateName, int layer, const Request& request, const char* operation);
 
     float StateSpeed(const AnimatorState& state) const;
     // Fills `info` in place, so that its strings keep their storage.

@@ -24,19 +24,19 @@ const char* ParameterTypeWithArticle(AnimatorParameterType type) {
     return "?";
 }
 
-int AnimatorLayer::FindState(const std::string& stateName) const {
+int AnimatorLayer::FindState(std::string_view stateName) const {
     for (size_t i = 0; i < states.size(); ++i)
         if (states[i].name == stateName || states[i].fullPath == stateName) return static_cast<int>(i);
     return -1;
 }
 
-int AnimatorController::FindParameter(const std::string& parameterName) const {
+int AnimatorController::FindParameter(std::string_view parameterName) const {
     for (size_t i = 0; i < parameters.size(); ++i)
         if (parameters[i].name == parameterName) return static_cast<int>(i);
     return -1;
 }
 
-int AnimatorController::FindLayer(const std::string& layerName) const {
+int AnimatorController::FindLayer(std::string_view layerName) const {
     for (size_t i = 0; i < layers.size(); ++i)
         if (layers[i].name == layerName) return static_cast<int>(i);
     return -1;

@@ -3,6 +3,7 @@
 // Loaded from a controller file (see ControllerFile.h) and shared, read-only, by every Animator using it;
 // the playing state lives in each Animator.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Vector3.h"
@@ -72,7 +73,7 @@ struct AnimatorLayer {
     std::vector<AnimatorTransition> anyStateTransitions;  // checked before the current state's own
 
     // Index of the state named `name` (short name or "<layer>.<state>"), or -1.
-    int FindState(const std::string& name) const;
+    int FindState(std::string_view name) const;
 };
 
 class AnimatorController final : public Object {
@@ -80,8 +81,8 @@ public:
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorLayer> layers;
 
-    int FindParameter(const std::string& name) const;
-    int FindLayer(const std::string& name) const;
+    int FindParameter(std::string_view name) const;
+    int FindLayer(std::string_view name) const;
 };
 
 // The hash the state infos carry (32-bit FNV-1a), stable across runs.

@@ -237,6 +237,8 @@ bool NavWorld::StraightPath(const Vector3& start, const Vector3& end, const dtPo
     if (dtStatusFailed(query_->findStraightPath(&start.x, &end.x, polys, count, points, nullptr, nullptr, &n,
                                                 kMaxPathPolys)))
         return false;
+    // Room for the longest path at once: an agent's list then keeps its storage from path to path.
+    corners.reserve(kMaxPathPolys);
     for (int i = 0; i < n; ++i) corners.emplace_back(points[i * 3], points[i * 3 + 1], points[i * 3 + 2]);
     return !corners.empty();
 }

@@ -1,6 +1,7 @@
 #include "engine/physics/TriggerPairs.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -14,8 +15,27 @@ TriggerPairs::Key TriggerPairs::KeyOf(Collider& a, Collider& b) {
     return ia < ib ? Key{ia, ib} : Key{ib, ia};
 }
 
+TriggerPairs::Table::iterator TriggerPairs::Drop(Table::iterator it) {
+    auto next = std::next(it);
+    spareNodes_.push_back(pairs_.extract(it));
+    return next;
+}
+
 void TriggerPairs::Touch(Collider& a, Collider& b) {
-    Pair& pair = pairs_[KeyOf(a, b)];
+    const Key key = KeyOf(a, b);
+    auto it = pairs_.find(key);
+    if (it == pairs_.end()) {
+        if (spareNodes_.empty()) {
+            it = pairs_.emplace(key, Pair{}).first;
+        } else {
+            Table::node_type node = std::move(spareNodes_.back());
+            spareNodes_.pop_back();
+            node.key() = key;
+            node.mapped() = Pair{};
+            it = pairs_.insert(std::move(node)).position;
+        }
+    }
+    Pair& pair = it->second;
     if (!pair.a) {
         const bool aFirst = a.GetInstanceID() < b.GetInstanceID();
         pair.a = aFirst ? &a : &b;
@@ -38,7 +58,7 @@ std::vector<Collider*> TriggerPairs::Remove(Collider& leaving) {
             continue;
         }
         if (pair.entered) entered.push_back(pair.a == &leaving ? pair.b : pair.a);
-        it = pairs_.erase(it);
+        it = Drop(it);
     }
     std::sort(entered.begin(), entered.end(),
               [](Collider* x, Collider* y) { return x->GetInstanceID() < y->GetInstanceID(); });
@@ -79,7 +99,7 @@ void TriggerPairs::DeliverStep(const std::function<bool(Collider&)>& present) {
             ++it;
         } else {
             if (pair.entered) exits.push_back(pair);
-            it = pairs_.erase(it);  // a pair that touched and let go within one step never happened
+            it = Drop(it);  // a pair that touched and let go within one step never happened
         }
     }
 

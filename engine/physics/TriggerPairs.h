@@ -41,10 +41,14 @@ private:
         bool entered = false;   // Enter told, Exit not yet
     };
     using Key = std::pair<int, int>;
+    using Table = std::map<Key, Pair>;
     static Key KeyOf(Collider& a, Collider& b);
+    // Takes a pair out of the table, keeping its node for the next pair that starts; answers the next.
+    Table::iterator Drop(Table::iterator it);
     static void TellPair(const Pair& pair, Hook hook, const char* hookName);
 
-    std::map<Key, Pair> pairs_;  // ordered by ids, which gives the hooks their order
+    Table pairs_;  // ordered by ids, which gives the hooks their order
+    std::vector<Table::node_type> spareNodes_;  // of pairs that ended: pairs come and go all the time
     // The lists of one step, kept between steps so that delivering allocates nothing.
     std::vector<Key> enters_, stays_;
     std::vector<Pair> exits_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/routine/Routine.h"
+#include "engine/routine/RoutineMemory.h"
 
 namespace engine {
 
@@ -19,7 +20,8 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
     bool running = false;           // inside resume: destruction is deferred
     bool done = false;
     bool stopped = false;
-    std::vector<std::weak_ptr<RoutineState>> waiters;  // routines awaiting this one
+    // Routines awaiting this one; kept in routine memory, as each nested routine gets its waiter.
+    std::vector<std::weak_ptr<RoutineState>, routine_memory::Allocator<std::weak_ptr<RoutineState>>> waiters;
     RoutineScheduler* scheduler = nullptr;
 
     ~RoutineState();

@@ -59,6 +59,9 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // The same list added to the end of `found`, which keeps its storage.
+    template <class T>
+    void AppendComponentsInChildren(std::vector<T*>& found, bool includeInactive = false) const;
     template <class T>
     T* GetComponentInParent() const;
 
@@ -102,11 +105,18 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> found;
-    if (includeInactive || activeInHierarchy_)
-        for (T* own : GetComponents<T>()) found.push_back(own);
-    for (Transform* child : transform_->children())
-        for (T* f : child->gameObject()->GetComponentsInChildren<T>(includeInactive)) found.push_back(f);
+    AppendComponentsInChildren(found, includeInactive);
     return found;
+}
+
+template <class T>
+void GameObject::AppendComponentsInChildren(std::vector<T*>& found, bool includeInactive) const {
+    if (includeInactive || activeInHierarchy_)
+        for (auto& c : components_)
+            if (c->IsAlive())
+                if (auto* typed = dynamic_cast<T*>(c.get())) found.push_back(typed);
+    for (Transform* child : transform_->children())
+        child->gameObject()->AppendComponentsInChildren(found, includeInactive);
 }
 
 template <class T>

@@ -112,13 +112,14 @@ void ParticleSystem::OnDisable() {
     Stop(false, ParticleSystemStopBehavior::StopEmittingAndClear);
 }
 
-std::vector<ParticleSystem*> ParticleSystem::Targets(bool withChildren) {
-    if (!withChildren) return {this};
+const std::vector<ParticleSystem*>& ParticleSystem::Targets(bool withChildren) {
+    targets_.clear();
+    targets_.push_back(this);
+    if (!withChildren) return targets_;
     // Ourselves first, then the systems below, inactive ones included as the engine does.
-    std::vector<ParticleSystem*> all = gameObject()->GetComponentsInChildren<ParticleSystem>(true);
-    std::erase(all, this);
-    all.insert(all.begin(), this);
-    return all;
+    gameObject()->AppendComponentsInChildren(targets_, true);
+    targets_.erase(std::remove(targets_.begin() + 1, targets_.end(), this), targets_.end());
+    return targets_;
 }
 
 void ParticleSystem::Restart() {
@@ -191,6 +192,8 @@ void ParticleSystem::Emit(int count) {
 void ParticleSystem::EmitNow(int count) {
     const int room = std::max(main.maxParticles, 0) - static_cast<int>(particles_.size());
     count = std::min(count, room);
+    // Room for the most a system may hold, the first time it emits: then it never grows while it plays.
+    if (count > 0 && particles_.capacity() == 0) particles_.reserve(static_cast<size_t>(main.maxParticles));
     const float halfAngle = Mathf::Clamp(shape.angle, 0.0f, 89.0f) * Mathf::Deg2Rad;
     for (int i = 0; i < count; ++i) {
         Vector3 position, direction = Vector3::forward;

@@ -142,7 +142,8 @@ public:
     void Advance(float deltaTime);
 
 private:
-    std::vector<ParticleSystem*> Targets(bool withChildren);
+    // The systems an operation acts on, in targets_: what is done to them never asks for them again.
+    const std::vector<ParticleSystem*>& Targets(bool withChildren);
     void Restart();
     void EmitNow(int count);
     void EmitBurstsBetween(float from, float to);
@@ -150,6 +151,7 @@ private:
     void StopNoArgs() { Stop(); }
 
     std::vector<Particle> particles_;
+    std::vector<ParticleSystem*> targets_;  // kept, so that playing and stopping allocate nothing
     RandomSource random_;
     bool emitting_ = false;
     bool paused_ = false;

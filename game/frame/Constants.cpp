@@ -2,7 +2,7 @@
 
 namespace game {
 
-std::string TreatmentFor(const std::string& illness) {
+std::string_view TreatmentFor(std::string_view illness) {
     if (illness == Illness::Basic) return Treatment::BasicTreatment;
     if (illness == Illness::NoArm) return Treatment::PillTreatment;
     if (illness == Illness::NoLeg) return Treatment::ShotTreatment;

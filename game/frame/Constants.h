@@ -1,6 +1,7 @@
 #pragma once
 // The game's shared constants: sound-effect indexes, pool ids, illnesses and their treatments.
 #include <string>
+#include <string_view>
 
 namespace game {
 
@@ -50,8 +51,8 @@ struct Treatment {
     static constexpr const char* PregnantTreatment = "CheerTreatment";
 };
 
-// The treatment state an illness calls for; empty for an unknown illness.
-std::string TreatmentFor(const std::string& illness);
+// The treatment state an illness calls for (one of the names above); empty for an unknown illness.
+std::string_view TreatmentFor(std::string_view illness);
 
 // What a stackable object is; StackObject (the carried-stack piece) derives from this to nest the enum.
 struct StackObjectKinds {

@@ -64,12 +64,16 @@ void BedZone::RemoveSubscription(const HandlerKey& key) {
 }
 
 void BedZone::RaiseOnGaugeFilled() {
-    // Handlers may unsubscribe themselves while the event runs: call the list as it was raised.
-    const std::vector<Subscription> subscribers = _onGaugeFilled;
+    // Handlers may unsubscribe themselves while the event runs: call the list as it was raised. The
+    // copy is taken out of the kept storage while it runs, in case a handler raises the event again.
+    std::vector<Subscription> subscribers = std::move(_raising);
+    subscribers.assign(_onGaugeFilled.begin(), _onGaugeFilled.end());
     for (const Subscription& subscription : subscribers) {
         if (!subscription.owner) continue;
-        engine::World::Guard(*this, "OnGaugeFilled", subscription.call);
+        engine::World::Guard(*this, "OnGaugeFilled", [&subscription] { subscription.call(subscription.key); });
     }
+    subscribers.clear();
+    _raising = std::move(subscribers);
 }
 
 }  // namespace game

@@ -4,7 +4,6 @@
 // is raised.
 #include <array>
 #include <cstring>
-#include <functional>
 #include <typeinfo>
 #include <vector>
 
@@ -29,8 +28,8 @@ public:
     // object is destroyed is skipped.
     template <class T>
     void AddOnGaugeFilled(T* subscriber, void (T::*handler)()) {
-        _onGaugeFilled.push_back(Subscription{engine::Ref<engine::Object>(subscriber), KeyOf(subscriber, handler),
-                                              [subscriber, handler] { (subscriber->*handler)(); }});
+        _onGaugeFilled.push_back(
+            Subscription{engine::Ref<engine::Object>(subscriber), KeyOf(subscriber, handler), &Call<T>});
     }
     template <class T>
     void RemoveOnGaugeFilled(T* subscriber, void (T::*handler)()) {
@@ -57,7 +56,7 @@ private:
     struct Subscription {
         engine::Ref<engine::Object> owner;
         HandlerKey key;
-        std::function<void()> call;
+        void (*call)(const HandlerKey&);  // calls the handler the key names on its object
     };
     template <class T>
     static HandlerKey KeyOf(T* subscriber, void (T::*handler)()) {
@@ -65,6 +64,13 @@ private:
         HandlerKey key{subscriber, &typeid(T), {}};
         std::memcpy(key.operation.data(), &handler, sizeof(handler));
         return key;
+    }
+    // The key keeps the subscriber and its handler, so a subscription needs no closure of its own.
+    template <class T>
+    static void Call(const HandlerKey& key) {
+        void (T::*handler)();
+        std::memcpy(&handler, key.operation.data(), sizeof(handler));
+        (static_cast<T*>(const_cast<void*>(key.object))->*handler)();
     }
     void RemoveSubscription(const HandlerKey& key);
     void RaiseOnGaugeFilled();
@@ -74,6 +80,7 @@ private:
     bool _canvasScaled = false;
     engine::Ref<Bed> _bed;
     std::vector<Subscription> _onGaugeFilled;
+    std::vector<Subscription> _raising;  // storage for the copy a raise calls, kept between raises
 };
 
 }  // namespace game

@@ -43,9 +43,9 @@ void PatientControl::Fields(engine::FieldVisitor& v) {
 void PatientControl::Awake() {
     _navAgent = engine::Ref<engine::NavMeshAgent>(GetComponent<engine::NavMeshAgent>());
     _anim = engine::Ref<engine::Animator>(GetComponentInChildren<engine::Animator>(true));
-    const std::string where = std::string(TypeName()) + " on '" + gameObject()->name + "': ";
-    if (!_navAgent) Debug::LogError(where + "no NavMeshAgent on the patient; it cannot walk");
-    if (!_anim) Debug::LogError(where + "no Animator among the patient's children; it shows no animation");
+    auto where = [this] { return std::string(TypeName()) + " on '" + gameObject()->name + "': "; };
+    if (!_navAgent) Debug::LogError(where() + "no NavMeshAgent on the patient; it cannot walk");
+    if (!_anim) Debug::LogError(where() + "no Animator among the patient's children; it shows no animation");
 }
 
 // ---- preparation ----

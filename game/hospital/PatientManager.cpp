@@ -156,8 +156,9 @@ engine::Routine PatientManager::PatientCounter() {
     _arrivalChain = StartCoroutine("PatientCounter", PatientCounter());
 }
 
-std::string PatientManager::GetRandomPatient() const {
-    if (_patientArray.empty()) return {};
+const std::string& PatientManager::GetRandomPatient() const {
+    static const std::string none;
+    if (_patientArray.empty()) return none;
     return _patientArray[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(_patientArray.size())))];
 }
 

@@ -77,7 +77,7 @@ public:
     const std::vector<std::string>& PatientArray() const { return _patientArray; }
 
 private:
-    std::string GetRandomPatient() const;
+    const std::string& GetRandomPatient() const;
     void InitQueue();
     void MovePatientsUp();
     // Starts the arrival chain unless one already runs: a scene start never runs two.

@@ -49,7 +49,7 @@ std::string PlayerAnimControl::TreatedIllness() const {
 
 void PlayerAnimControl::PlayTreatmentAnimation() {
     const std::string illness = TreatedIllness();
-    const std::string treatment = PrepareTreatment(illness);
+    const std::string_view treatment = PrepareTreatment(illness);
     if (!treatment.empty()) _treatment = treatment;
     if (treatment == Treatment::BasicTreatment) PlaySound(SFX::TREATMENT_WRITING);
     if (treatment == Treatment::PregnantTreatment) PlaySound(SFX::TREATMENT_CHEER);

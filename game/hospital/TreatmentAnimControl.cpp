@@ -52,8 +52,8 @@ void TreatmentAnimControl::HideTreatmentObject(int index) {
     _treatmentObjects[index]->SetActive(false);
 }
 
-std::string TreatmentAnimControl::PrepareTreatment(const std::string& illness) {
-    const std::string treatment = TreatmentFor(illness);
+std::string_view TreatmentAnimControl::PrepareTreatment(std::string_view illness) {
+    const std::string_view treatment = TreatmentFor(illness);
     if (treatment == Treatment::BasicTreatment) {
         if (_anim) _anim->SetFloat(BASIC_INDEX_PARAM, static_cast<float>(engine::Random::Range(0, 2)));
     } else if (treatment == Treatment::PillTreatment) {
@@ -63,9 +63,9 @@ std::string TreatmentAnimControl::PrepareTreatment(const std::string& illness) {
     return treatment;
 }
 
-void TreatmentAnimControl::EnterTreatmentState(const std::string& state) {
+void TreatmentAnimControl::EnterTreatmentState(std::string_view state) {
     if (!_anim) {
-        engine::Debug::LogWarning(Where() + ": no Animator; the treatment \"" + state + "\" is not shown");
+        engine::Debug::LogWarning(Where() + ": no Animator; the treatment \"" + std::string(state) + "\" is not shown");
         return;
     }
     // A finish raised while no treatment played (another bed's gauge, a nurse's) must not end this one.

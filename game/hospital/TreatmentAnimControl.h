@@ -3,6 +3,7 @@
 // by illness, the pill's arc flight to the bed, the bed's needle, and the treatment props. The two
 // subclasses differ in where they read the bed and the illness, and in the sounds they play.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/anim/Animator.h"
@@ -50,9 +51,9 @@ protected:
     bool ThrowPill();
     // The treatment for `illness`, or none for an illness outside the table; draws the basic variant and
     // puts the pill back for the pill treatment, as both treating characters do.
-    std::string PrepareTreatment(const std::string& illness);
+    std::string_view PrepareTreatment(std::string_view illness);
     // Immediate switch to `state` on layer 0.
-    void EnterTreatmentState(const std::string& state);
+    void EnterTreatmentState(std::string_view state);
     std::string Where() const;
 
     engine::Ref<engine::Animator> _anim;

@@ -25,11 +25,12 @@ void UIManager::Update() {
 
 std::string UIManager::MoneyString(int money) {
     if (money <= 999) return std::to_string(money);
-    if (money <= 999999) return engine::Format("{0:0.00}", static_cast<float>(money) / 1000.0f) + "K";
+    // The number alone, not a composite format: the text is short enough to need no heap.
+    if (money <= 999999) return engine::FormatNumber(static_cast<float>(money) / 1000.0f, "0.00") + "K";
     // The upper bound is tested on the float, as the display has always done: amounts just under a
     // billion round up to it and show nothing.
     if (static_cast<float>(money) < 1000000000.0f) {
-        return engine::Format("{0:0.00}", static_cast<float>(money) / 1000000.0f) + "M";
+        return engine::FormatNumber(static_cast<float>(money) / 1000000.0f, "0.00") + "M";
     }
     return {};
 }

@@ -62,8 +62,11 @@ const std::filesystem::path& FinishedStore() {
     return dir;
 }
 
+// `frames` counted after `after` frames played from the reloaded store: 600 sees objects used for the
+// first time since loading (a stack's first banknotes, the ambulance's first drive), 36 000 (20 minutes)
+// the steady game.
 void BM_AllocationsPerBusyFrame(benchmark::State& state) {
-    const int warmUp = 600, measured = static_cast<int>(state.range(0));
+    const int measured = static_cast<int>(state.range(0)), warmUp = static_cast<int>(state.range(1));
     const std::filesystem::path& store = FinishedStore();
     std::vector<long long> perFrame;
     for (auto _ : state) {
@@ -99,7 +102,12 @@ void BM_AllocationsPerBusyFrame(benchmark::State& state) {
     state.counters["frames_with_any"] = static_cast<double>(framesWith) / frames;
     state.counters["frames"] = static_cast<double>(perFrame.size());
 }
-BENCHMARK(BM_AllocationsPerBusyFrame)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllocationsPerBusyFrame)
+    ->Args({3000, 600})
+    ->Args({3000, 36000})
+    ->ArgNames({"frames", "after"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 #include "engine/physics/TriggerPairs.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -15,26 +14,10 @@ TriggerPairs::Key TriggerPairs::KeyOf(Collider& a, Collider& b) {
     return ia < ib ? Key{ia, ib} : Key{ib, ia};
 }
 
-TriggerPairs::Table::iterator TriggerPairs::Drop(Table::iterator it) {
-    auto next = std::next(it);
-    spareNodes_.push_back(pairs_.extract(it));
-    return next;
-}
-
 void TriggerPairs::Touch(Collider& a, Collider& b) {
     const Key key = KeyOf(a, b);
     auto it = pairs_.find(key);
-    if (it == pairs_.end()) {
-        if (spareNodes_.empty()) {
-            it = pairs_.emplace(key, Pair{}).first;
-        } else {
-            Table::node_type node = std::move(spareNodes_.back());
-            spareNodes_.pop_back();
-            node.key() = key;
-            node.mapped() = Pair{};
-            it = pairs_.insert(std::move(node)).position;
-        }
-    }
+    if (it == pairs_.end()) it = spareNodes_.Add(pairs_, key, Pair{});
     Pair& pair = it->second;
     if (!pair.a) {
         const bool aFirst = a.GetInstanceID() < b.GetInstanceID();
@@ -58,7 +41,7 @@ std::vector<Collider*> TriggerPairs::Remove(Collider& leaving) {
             continue;
         }
         if (pair.entered) entered.push_back(pair.a == &leaving ? pair.b : pair.a);
-        it = Drop(it);
+        it = spareNodes_.Drop(pairs_, it);
     }
     std::sort(entered.begin(), entered.end(),
               [](Collider* x, Collider* y) { return x->GetInstanceID() < y->GetInstanceID(); });
@@ -99,7 +82,7 @@ void TriggerPairs::DeliverStep(const std::function<bool(Collider&)>& present) {
             ++it;
         } else {
             if (pair.entered) exits.push_back(pair);
-            it = Drop(it);  // a pair that touched and let go within one step never happened
+            it = spareNodes_.Drop(pairs_, it);  // a pair that touched and let go within one step never happened
         }
     }
 

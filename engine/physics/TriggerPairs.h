@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/SpareNodes.h"
+
 namespace engine {
 
 class Collider;
@@ -43,12 +45,10 @@ private:
     using Key = std::pair<int, int>;
     using Table = std::map<Key, Pair>;
     static Key KeyOf(Collider& a, Collider& b);
-    // Takes a pair out of the table, keeping its node for the next pair that starts; answers the next.
-    Table::iterator Drop(Table::iterator it);
     static void TellPair(const Pair& pair, Hook hook, const char* hookName);
 
     Table pairs_;  // ordered by ids, which gives the hooks their order
-    std::vector<Table::node_type> spareNodes_;  // of pairs that ended: pairs come and go all the time
+    SpareNodes<Table> spareNodes_;  // of pairs that ended: pairs come and go all the time
     // The lists of one step, kept between steps so that delivering allocates nothing.
     std::vector<Key> enters_, stays_;
     std::vector<Pair> exits_;

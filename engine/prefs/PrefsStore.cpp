@@ -446,29 +446,11 @@ bool PrefsStore::Change(const std::string& key, std::optional<Value> value) {
 }
 
 void PrefsStore::Remember(const std::string& key, std::optional<Value> value) {
-    if (auto change = unsaved_.find(key); change != unsaved_.end()) {
-        change->second = std::move(value);
-    } else if (spareChanges_.empty()) {
-        unsaved_.emplace(key, std::move(value));
-    } else {
-        auto node = std::move(spareChanges_.back());
-        spareChanges_.pop_back();
-        node.key() = key;
-        node.mapped() = std::move(value);
-        unsaved_.insert(std::move(node));
-    }
+    if (auto change = unsaved_.find(key); change != unsaved_.end()) change->second = std::move(value);
+    else spareChanges_.Add(unsaved_, key, std::move(value));
 }
 
-void PrefsStore::ForgetUnsaved() {
-    constexpr size_t kSpareLimit = 64;  // a big batch does not stay in memory
-    while (!unsaved_.empty()) {
-        if (spareChanges_.size() >= kSpareLimit) {
-            unsaved_.clear();
-            break;
-        }
-        spareChanges_.push_back(unsaved_.extract(unsaved_.begin()));
-    }
-}
+void PrefsStore::ForgetUnsaved() { spareChanges_.DropAll(unsaved_); }
 
 bool PrefsStore::Commit() { return batchDepth_ > 0 || CommitUnsaved(); }
 

@@ -15,6 +15,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/SpareNodes.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -97,7 +99,7 @@ private:
     // key -> its new value, or nothing for a deleted key; applied after the delete-all, if one is due.
     std::map<std::string, std::optional<Value>> unsaved_;
     // Entries of committed changes, kept for the next ones: a frame's writes allocate nothing.
-    std::vector<std::map<std::string, std::optional<Value>>::node_type> spareChanges_;
+    SpareNodes<std::map<std::string, std::optional<Value>>> spareChanges_{64};
     bool unsavedRemoveAll_ = false;
     sqlite3_stmt* has_ = nullptr;
     sqlite3_stmt* get_ = nullptr;

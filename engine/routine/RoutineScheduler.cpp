@@ -30,23 +30,8 @@ std::shared_ptr<RoutineState> RoutineScheduler::Create(Routine routine, const vo
 }
 
 void RoutineScheduler::CountOwner(const void* owner) {
-    if (auto it = listedByOwner_.find(owner); it != listedByOwner_.end()) {
-        ++it->second;
-    } else if (spareOwners_.empty()) {
-        listedByOwner_.emplace(owner, 1);
-    } else {
-        auto node = std::move(spareOwners_.back());
-        spareOwners_.pop_back();
-        node.key() = owner;
-        node.mapped() = 1;
-        listedByOwner_.insert(std::move(node));
-    }
-}
-
-void RoutineScheduler::ForgetOwner(std::unordered_map<const void*, int>::iterator entry) {
-    constexpr size_t kSpareLimit = 64;
-    if (spareOwners_.size() >= kSpareLimit) listedByOwner_.erase(entry);
-    else spareOwners_.push_back(listedByOwner_.extract(entry));
+    if (auto it = listedByOwner_.find(owner); it != listedByOwner_.end()) ++it->second;
+    else spareOwners_.Add(listedByOwner_, owner, 1);
 }
 
 RoutineHandle RoutineScheduler::Start(Routine routine, const void* owner, std::string name) {
@@ -218,7 +203,7 @@ void RoutineScheduler::Compact() {
         const bool over = (s->done || s->stopped) && !s->running;
         if (over) {
             auto it = listedByOwner_.find(s->owner);
-            if (it != listedByOwner_.end() && --it->second <= 0) ForgetOwner(it);
+            if (it != listedByOwner_.end() && --it->second <= 0) spareOwners_.Drop(listedByOwner_, it);
         }
         return over;
     });

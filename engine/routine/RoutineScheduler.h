@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/SpareNodes.h"
 #include "engine/routine/Routine.h"
 #include "engine/routine/RoutineMemory.h"
 
@@ -69,9 +70,8 @@ private:
     // returned to a pool by the hundred switch off components that never started a routine.
     std::unordered_map<const void*, int> listedByOwner_;
     // Entries of owners whose last routine ended, kept for the next owner: starting a routine allocates nothing.
-    std::vector<std::unordered_map<const void*, int>::node_type> spareOwners_;
+    SpareNodes<std::unordered_map<const void*, int>> spareOwners_{64};
     void CountOwner(const void* owner);
-    void ForgetOwner(std::unordered_map<const void*, int>::iterator entry);
     bool needsCompact_ = false;
     int resumeDepth_ = 0;  // routines on the stack: the list must not shrink under them
 };

@@ -50,10 +50,15 @@ public:
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
+        AppendComponents(found);
+        return found;
+    }
+    // The same list added to the end of `found`, which keeps its storage.
+    template <class T>
+    void AppendComponents(std::vector<T*>& found) const {
         for (auto& c : components_)
             if (c->IsAlive())
                 if (auto* typed = dynamic_cast<T*>(c.get())) found.push_back(typed);
-        return found;
     }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
@@ -111,10 +116,7 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
 
 template <class T>
 void GameObject::AppendComponentsInChildren(std::vector<T*>& found, bool includeInactive) const {
-    if (includeInactive || activeInHierarchy_)
-        for (auto& c : components_)
-            if (c->IsAlive())
-                if (auto* typed = dynamic_cast<T*>(c.get())) found.push_back(typed);
+    if (includeInactive || activeInHierarchy_) AppendComponents(found);
     for (Transform* child : transform_->children())
         child->gameObject()->AppendComponentsInChildren(found, includeInactive);
 }

@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <mutex>
 #include <new>
-#include <vector>
 
 namespace engine {
 
@@ -62,7 +61,6 @@ private:
     struct State {
         std::mutex mutex;
         FreePlace* free = nullptr;
-        std::vector<void*> blocks;
         std::size_t nextBlock = 16;  // places in the next block: doubles up to 1024
     };
     // Never destroyed: objects may be freed during the process's exit, after static destructors ran.
@@ -73,8 +71,8 @@ private:
     // A new block, threaded onto the free list in address order so it is handed out front to back.
     static void Grow(State& s) {
         const std::size_t count = s.nextBlock;
+        // Never given back: the places are the type's for the rest of the process.
         auto* block = static_cast<unsigned char*>(::operator new(count * kPlace, std::align_val_t(kAlign)));
-        s.blocks.push_back(block);
         for (std::size_t i = count; i-- > 0;) {
             auto* place = reinterpret_cast<FreePlace*>(block + i * kPlace);
             place->next = s.free;

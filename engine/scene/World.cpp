@@ -131,9 +131,8 @@ void World::HookList::Append(Component* c, Component::FrameRun walk) {
 }
 
 void World::HookList::ExtendRuns(Component::FrameRun walk) {
-    const size_t end = runs.empty() ? 0 : runs.back().end;
     if (!runs.empty() && runs.back().walk == walk) ++runs.back().end;
-    else runs.push_back({walk, end, end + 1});
+    else runs.push_back({walk, runs.empty() ? 1 : runs.back().end + 1});
 }
 
 void World::RemoveFromFrameList(Component& c) {
@@ -166,9 +165,8 @@ void World::CompactFrameList(size_t hook) {
 template <class Hook>
 void World::RunPass(size_t hook, Hook call, const char* name) {
     ++passDepth_;
-    // Components enabled during the pass join at the end and wait for their Start.
-    // Components that join during the pass are appended (a run may grow, or new ones start), so the
-    // list and its runs are read by index: both may move.
+    // Components enabled during the pass join at the end (a run may grow, or new ones start) and wait
+    // for the next pass; the list and its runs are read by index, as both may move meanwhile.
     const HookList& hookList = hookLists_[hook];
     const size_t count = hookList.list.size();
     size_t i = 0, r = 0;

@@ -103,7 +103,7 @@ private:
     // cover the list from front to back.
     struct Run {
         Component::FrameRun walk;  // null: hooks called as virtuals
-        size_t begin, end;
+        size_t end;                // where the next run begins
     };
     struct HookList {
         std::vector<Component*> list;

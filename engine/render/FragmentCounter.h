@@ -1,8 +1,11 @@
 #pragma once
-// Counts how many times the fragment shader runs in each pass of a frame (the driver's pipeline
-// statistics), so that overdraw can be measured as runs per pixel. The counts are read a few frames
-// late, when the driver has them, so that counting does not make the processor wait for the drawing.
-// Needs a current context; without the driver's support it counts nothing and says so.
+// Counts, for each pass of a frame, how many times the fragment shader runs (the driver's pipeline
+// statistics) and how many fragments pass the depth test (an occlusion query), so that overdraw can be
+// measured per pixel both ways. The two differ: Mesa's software renderer counts a run for every pixel
+// of each 4 x 4 block a draw touches, before its depth test, while the fragments passing the test are
+// the ones that get shaded (what a graphics card testing depth first runs its shader for). The counts
+// are read a few frames late, when the driver has them, so that counting does not make the processor
+// wait for the drawing. Needs a current context; without the driver's support it counts nothing.
 #include <epoxy/gl.h>
 
 #include <array>
@@ -35,8 +38,10 @@ public:
         int frames = 0;
         double pixels = 0.0;
         std::array<double, kDrawPassCount> runs{};
+        std::array<double, kDrawPassCount> passed{};  // fragments through the depth test
         double total() const;
         double perPixel() const { return pixels > 0.0 ? total() / pixels : 0.0; }
+        double passedPerPixel() const;
     };
     // What the frames counted so far add up to; waits for the frames still being drawn.
     Totals Collect();
@@ -44,7 +49,7 @@ public:
 private:
     static constexpr int kSlots = 4;  // frames in flight before a count is read
     struct Slot {
-        std::array<GLuint, kDrawPassCount> queries{};
+        std::array<GLuint, kDrawPassCount> queries{}, depthQueries{};
         std::array<bool, kDrawPassCount> used{};
         long long pixels = 0;
         bool pending = false;

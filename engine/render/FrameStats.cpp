@@ -30,7 +30,10 @@ FrameStats::Summary FrameStats::Summarise() const {
     s.framesPerSecond = wallSeconds_ > 0.0 ? game_.size() / wallSeconds_ : 0.0;
     s.drawCallsMean = game_.empty() ? 0.0 : drawCallTotal_ / game_.size();
     s.processorMsPerFrame = game_.empty() ? 0.0 : processorSeconds_ * 1000.0 / game_.size();
-    for (const PassRuns& pass : fragmentRuns_) s.fragmentRunsPerPixel += pass.perPixel;
+    for (const PassRuns& pass : fragmentRuns_) {
+        s.fragmentRunsPerPixel += pass.perPixel;
+        s.fragmentsPassedPerPixel += pass.passedPerPixel;
+    }
     return s;
 }
 
@@ -47,6 +50,12 @@ std::string FrameStats::Describe() const {
     text += line;
     for (size_t i = 0; i < fragmentRuns_.size(); ++i) {
         std::snprintf(line, sizeof line, "%s%s %.2f", i ? ", " : "", fragmentRuns_[i].pass.c_str(), fragmentRuns_[i].perPixel);
+        text += line;
+    }
+    std::snprintf(line, sizeof line, "); %.2f fragments through the depth test per pixel (", s.fragmentsPassedPerPixel);
+    text += line;
+    for (size_t i = 0; i < fragmentRuns_.size(); ++i) {
+        std::snprintf(line, sizeof line, "%s%s %.2f", i ? ", " : "", fragmentRuns_[i].pass.c_str(), fragmentRuns_[i].passedPerPixel);
         text += line;
     }
     return text + ")";

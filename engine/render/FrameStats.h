@@ -20,22 +20,25 @@ public:
     // The processor time the run took on all its threads (the software renderer draws on many): unlike
     // the frame rate, it hardly depends on what else the machine is doing.
     void SetProcessorSeconds(double seconds) { processorSeconds_ = seconds; }
-    // Fragment shader runs per pixel of the frames counted, by drawing pass.
+    // Fragment shader runs per pixel of the frames counted, by drawing pass, and the fragments of the
+    // pass that got through the depth test.
     struct PassRuns {
         std::string pass;
         double perPixel = 0.0;
+        double passedPerPixel = 0.0;
     };
     void SetFragmentRuns(std::vector<PassRuns> runs) { fragmentRuns_ = std::move(runs); }
     size_t frames() const { return game_.size(); }
 
     struct Summary {
         double gameMean = 0, gameP99 = 0, drawMean = 0, drawP99 = 0, sceneWalkMean = 0, framesPerSecond = 0;
-        double drawCallsMean = 0, fragmentRunsPerPixel = 0;  // the latter 0 when not counted
+        double drawCallsMean = 0, fragmentRunsPerPixel = 0, fragmentsPassedPerPixel = 0;  // the latter 0 when not counted
         double processorMsPerFrame = 0;
     };
     Summary Summarise() const;
     // "game 1.20 ms (p99 2.00), drawing 3.40 ms (p99 5.10; scene walk 0.30), 150.2 frames per second,
-    // 95 draw calls, processor 9.80 ms a frame; 1.25 fragment-shader runs per pixel (shapes 0.30, ...)"
+    // 95 draw calls, processor 9.80 ms a frame; 1.25 fragment-shader runs per pixel (shapes 0.30, ...);
+    // 1.10 fragments through the depth test per pixel (shapes 0.25, ...)"
     std::string Describe() const;
 
 private:

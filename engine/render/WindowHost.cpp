@@ -190,7 +190,7 @@ public:
         if (runs.pixels > 0.0) {
             std::vector<FrameStats::PassRuns> passes;
             for (int pass = 0; pass < kDrawPassCount; ++pass)
-                passes.push_back({DrawPassName(static_cast<DrawPass>(pass)), runs.runs[pass] / runs.pixels});
+                passes.push_back({DrawPassName(static_cast<DrawPass>(pass)), runs.runs[pass] / runs.pixels, runs.passed[pass] / runs.pixels});
             stats_.SetFragmentRuns(std::move(passes));
         }
     }

@@ -130,6 +130,52 @@ TEST_F(DrawingTest, TextStillShowsAfterTheGlyphTextureFillsUp) {
     EXPECT_GT(Drawn(image, 10, kHeight - 60, 90, kHeight - 10), 100);
 }
 
+// The counter tells apart the fragments a pass rasterises and those that get through the depth test:
+// two planes filling the view, the upper one drawn first, leave the lower one nothing to shade; drawn
+// the other way round, both are shaded everywhere.
+TEST_F(DrawingTest, TheCounterTellsFragmentsThroughTheDepthTest) {
+    if (ranElsewhere) return;
+    if (!FragmentCounter().available()) GTEST_SKIP() << "this driver cannot count";
+    auto plane = [](float y) {
+        MeshItem m;
+        m.primitive = PrimitiveType::Plane;
+        m.model = Matrix4x4::TRS(Vector3(0, y, 0), Quaternion::identity, Vector3(100, 1, 100));
+        m.color = Color(0.5f, 0.6f, 0.7f, 1);
+        return m;
+    };
+    const std::vector<MeshItem> upper = {plane(1.0f)}, lower = {plane(0.0f)};
+    Screen::SetResolution(kWidth, kHeight, false);
+    GameObject* eye = GameObject::Create("Eye");
+    eye->transform()->SetPosition(Vector3(0, 10, -4));
+    eye->transform()->LookAt(Vector3(0, 0, 0));
+    const Camera* camera = eye->AddComponent<Camera>();
+    const Matrix4x4 viewProjection = camera->projectionMatrix() * camera->worldToCameraMatrix();
+    MeshPass pass;
+    TextureCache textures;
+    auto count = [&](const std::vector<MeshItem>& first, const std::vector<MeshItem>& second) {
+        FragmentCounter counter;
+        target->Bind();
+        glViewport(0, 0, kWidth, kHeight);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        counter.BeginFrame(static_cast<long long>(kWidth) * kHeight);
+        counter.Begin(DrawPass::Shapes);
+        pass.Draw(first, viewProjection, textures, true);
+        counter.Begin(DrawPass::Floors);
+        pass.Draw(second, viewProjection, textures, true);
+        counter.EndFrame();
+        const FragmentCounter::Totals totals = counter.Collect();
+        return std::pair(totals.passed[0] / totals.pixels, totals.passed[1] / totals.pixels);
+    };
+    const auto [nearFirst, farAfter] = count(upper, lower);
+    EXPECT_NEAR(nearFirst, 1.0, 0.01);
+    EXPECT_NEAR(farAfter, 0.0, 0.01) << "hidden behind the upper plane";
+    const auto [farFirst, nearAfter] = count(lower, upper);
+    EXPECT_NEAR(farFirst, 1.0, 0.01);
+    EXPECT_NEAR(nearAfter, 1.0, 0.01) << "in front of what was drawn";
+    ResetRuntime();
+    Screen::ResetToDefaults();
+}
+
 // Stacked floor tiles, as the hospital lays them: grass under a road and a floor, a line on the road,
 // two raised rooms on the floor (one turned a quarter), walls standing on them. Drawn whole and drawn
 // only where they show, from the game's slanted camera, a low one and an orthographic one, the

@@ -78,12 +78,14 @@ TEST(FrameStats, DrawCallsProcessorTimeAndOverdraw) {
     for (int i = 0; i < 4; ++i) stats.Add(1.0, 2.0, 0.0, 100 + 10 * i);
     stats.SetProcessorSeconds(0.1);
     EXPECT_EQ(stats.Describe().find("fragment-shader"), std::string::npos) << "no overdraw when it was not counted";
-    stats.SetFragmentRuns({{"shapes", 0.25}, {"floors", 1.0}});
+    stats.SetFragmentRuns({{"shapes", 0.25, 0.125}, {"floors", 1.0, 0.75}});
     const FrameStats::Summary s = stats.Summarise();
     EXPECT_DOUBLE_EQ(s.drawCallsMean, 115.0);
     EXPECT_DOUBLE_EQ(s.processorMsPerFrame, 25.0);
     EXPECT_DOUBLE_EQ(s.fragmentRunsPerPixel, 1.25);
-    EXPECT_NE(stats.Describe().find("115 draw calls, processor 25.00 ms a frame; 1.25 fragment-shader runs per pixel (shapes 0.25, floors 1.00)"),
+    EXPECT_DOUBLE_EQ(s.fragmentsPassedPerPixel, 0.875);
+    EXPECT_NE(stats.Describe().find("115 draw calls, processor 25.00 ms a frame; 1.25 fragment-shader runs per pixel (shapes 0.25, floors 1.00); "
+                                    "0.88 fragments through the depth test per pixel (shapes 0.12, floors 0.75)"),
               std::string::npos)
         << stats.Describe();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Components: the behaviour attached to scene objects, called by the frame loop at fixed moments.
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -85,9 +87,22 @@ public:
     // Walks [i, end) of a frame hook's list, calling the hook of each component still there; a hook that
     // throws leaves i on its component. One per type and hook: the hook is then a direct call the
     // compiler can inline, and a run of components of one type costs what a loop over them would.
-    using FrameRun = void (*)(const std::vector<Component*>& list, size_t& i, size_t end);
+    // With `holes` (the list's count of holes), the components of [i, end) lie side by side in memory
+    // in list order, none missing: the walk steps from one to the next by address, as over an array,
+    // and reads the list only once a hook has taken a component out of it (the count moved).
+    using FrameRun = void (*)(const std::vector<Component*>& list, size_t& i, size_t end, const size_t* holes);
+    struct FrameType {
+        FrameRun runs[3];  // by hook index (fixed, update, late)
+        size_t size;       // of the type's objects
+    };
     // Null for a hook the component's type does not make public: the pass then calls it as a virtual.
-    FrameRun frameRun(size_t hookIndex) const { return frameRuns_ ? frameRuns_[hookIndex] : nullptr; }
+    FrameRun frameRun(size_t hookIndex) const { return frameType_ ? frameType_->runs[hookIndex] : nullptr; }
+    // Made as the same type as `before` and placed right after it in memory.
+    bool LiesRightAfter(const Component& before) const {
+        return frameType_ && frameType_ == before.frameType_ &&
+               reinterpret_cast<const unsigned char*>(this) - reinterpret_cast<const unsigned char*>(&before) ==
+                   static_cast<std::ptrdiff_t>(frameType_->size);
+    }
 
 protected:
     void OnDestroyRequested() override;
@@ -110,7 +125,7 @@ private:
     bool pendingStart_ = false;
     bool inFrameLists_ = false;     // started and dispatched: in the world's list of each hook it has
     uint8_t frameHooks_ = kAllFrameHooks;
-    const FrameRun* frameRuns_ = nullptr;  // by hook index (fixed, update, late); set with the exact type
+    const FrameType* frameType_ = nullptr;  // set with the exact type
     int hookSlots_[3] = {-1, -1, -1};  // slot in the world's list of each frame hook
 };
 
@@ -132,23 +147,58 @@ ENGINE_INHERITS_HOOK(LateUpdate)
 }  // namespace detail
 
 namespace detail {
-// T's loop over a run of its components for each hook, or null where T's hook cannot be named from
-// here. The call is qualified, so it is not virtual: only components made as exactly T get these.
+// The object of T right after `t` in its type's storage.
+template <class T>
+T* NextBeside(T* t) {
+    return std::launder(reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(t) + sizeof(T)));
+}
+
+// Where the code of a small hot loop falls matters: one that straddles a 64-byte boundary can run
+// markedly slower than the same loop inside one. The walks below start on such a boundary, so that
+// their speed does not depend on the code laid out before them.
+#if defined(__GNUC__) && !defined(__clang__) && (defined(__x86_64__) || defined(__i386__))
+#define ENGINE_WALK_ALIGNED [[gnu::aligned(64)]]
+#else
+#define ENGINE_WALK_ALIGNED
+#endif
+
+// T's loops over runs of its components, one for each hook (only those T has are ever made). The call
+// is qualified, so it is not virtual: only components made as exactly T get these.
+#define ENGINE_FRAME_WALK(Hook)                                                                   \
+    ENGINE_WALK_ALIGNED static void Hook(const std::vector<Component*>& list, size_t& i, size_t end, \
+                                         const size_t* holes) {                                   \
+        size_t k = i; /* in a register while the hooks run; i is told where a hook threw */       \
+        try {                                                                                    \
+            if (holes && k < end) {                                                              \
+                const size_t before = *holes;                                                    \
+                for (T* t = static_cast<T*>(list[k]);; t = NextBeside(t)) {                      \
+                    t->T::Hook();                                                                \
+                    if (++k == end || *holes != before) break;                                   \
+                }                                                                                \
+            }                                                                                    \
+            for (; k < end; ++k)                                                                 \
+                if (Component* c = list[k]) static_cast<T*>(c)->T::Hook();                       \
+        } catch (...) {                                                                          \
+            i = k;                                                                               \
+            throw;                                                                               \
+        }                                                                                        \
+        i = k;                                                                                   \
+    }
+template <class T>
+struct FrameWalks {
+    ENGINE_FRAME_WALK(FixedUpdate)
+    ENGINE_FRAME_WALK(Update)
+    ENGINE_FRAME_WALK(LateUpdate)
+};
+#undef ENGINE_FRAME_WALK
+#undef ENGINE_WALK_ALIGNED
+
+// T's walk of each hook, or null where T's hook cannot be named from here.
 #define ENGINE_FRAME_RUN(Hook)                                                                      \
     template <class T>                                                                             \
     constexpr Component::FrameRun Hook##Run() {                                                    \
         if constexpr (requires(T& t) { t.T::Hook(); static_cast<T*>(static_cast<Component*>(&t)); }) \
-            return [](const std::vector<Component*>& list, size_t& i, size_t end) {                \
-                size_t k = i; /* in a register while the hooks run; i is told where a hook threw */ \
-                try {                                                                              \
-                    for (; k < end; ++k)                                                           \
-                        if (Component* c = list[k]) static_cast<T*>(c)->T::Hook();                 \
-                } catch (...) {                                                                    \
-                    i = k;                                                                         \
-                    throw;                                                                         \
-                }                                                                                  \
-                i = k;                                                                             \
-            };                                                                                     \
+            return &FrameWalks<T>::Hook;                                                           \
         else                                                                                       \
             return nullptr;                                                                        \
     }
@@ -158,15 +208,15 @@ ENGINE_FRAME_RUN(LateUpdate)
 #undef ENGINE_FRAME_RUN
 
 template <class T>
-struct FrameRunsOf {
-    static constexpr Component::FrameRun runs[3] = {FixedUpdateRun<T>(), UpdateRun<T>(), LateUpdateRun<T>()};
+struct FrameTypeOf {
+    static constexpr Component::FrameType type = {{FixedUpdateRun<T>(), UpdateRun<T>(), LateUpdateRun<T>()}, sizeof(T)};
 };
 }  // namespace detail
 
 template <class T>
 void Component::SetFrameType() {
     frameHooks_ = FrameHooksOf<T>();
-    frameRuns_ = detail::FrameRunsOf<T>::runs;
+    frameType_ = &detail::FrameTypeOf<T>::type;
 }
 
 template <class T>

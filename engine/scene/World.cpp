@@ -121,18 +121,33 @@ void World::AddToFrameList(Component& c) {
         if (!(c.frameHooks_ & (1u << hook))) continue;
         HookList& hookList = hookLists_[hook];
         c.hookSlots_[hook] = static_cast<int>(hookList.list.size());
-        hookList.Append(&c, c.frameRun(hook));
+        hookList.Append(&c, hook);
     }
 }
 
-void World::HookList::Append(Component* c, Component::FrameRun walk) {
+void World::HookList::Append(Component* c, size_t hook) {
     list.push_back(c);
-    ExtendRuns(walk);
+    ExtendRuns(list.size() - 1, hook);
 }
 
-void World::HookList::ExtendRuns(Component::FrameRun walk) {
-    if (!runs.empty() && runs.back().walk == walk) ++runs.back().end;
-    else runs.push_back({walk, runs.empty() ? 1 : runs.back().end + 1});
+void World::HookList::ExtendRuns(size_t index, size_t hook) {
+    const Component& c = *list[index];
+    const Component::FrameRun walk = c.frameRun(hook);
+    if (!runs.empty() && runs.back().walk == walk) {
+        Run& run = runs.back();
+        const size_t start = runs.size() > 1 ? runs[runs.size() - 2].end : 0;
+        const Component* before = list[index - 1];
+        const bool next = before && c.LiesRightAfter(*before);
+        // A run side by side that meets a component placed elsewhere (in the type's next block, say)
+        // ends there and a new one begins, unless it is a run of one: scattered components then make
+        // one plain run rather than a run each.
+        if (!run.beside || next || run.end - start < 2) {
+            run.beside = run.beside && next;
+            ++run.end;
+            return;
+        }
+    }
+    runs.push_back({walk, runs.empty() ? 1 : runs.back().end + 1, walk != nullptr});
 }
 
 void World::RemoveFromFrameList(Component& c) {
@@ -155,15 +170,15 @@ void World::CompactFrameList(size_t hook) {
     std::erase(hookList.list, nullptr);
     hookList.runs.clear();
     for (size_t i = 0; i < hookList.list.size(); ++i) {
-        Component* c = hookList.list[i];
-        c->hookSlots_[hook] = static_cast<int>(i);
-        hookList.ExtendRuns(c->frameRun(hook));
+        hookList.list[i]->hookSlots_[hook] = static_cast<int>(i);
+        hookList.ExtendRuns(i, hook);
     }
     hookList.holes = 0;
 }
 
 template <class Hook>
 void World::RunPass(size_t hook, Hook call, const char* name) {
+    CompactFrameList(hook);  // so that runs side by side can be walked as arrays (not within a pass)
     ++passDepth_;
     // Components enabled during the pass join at the end (a run may grow, or new ones start) and wait
     // for the next pass; the list and its runs are read by index, as both may move meanwhile.
@@ -176,7 +191,8 @@ void World::RunPass(size_t hook, Hook call, const char* name) {
             for (; i < count; ++r) {
                 const Run run = hookList.runs[r];
                 const size_t end = std::min(run.end, count);
-                if (run.walk) run.walk(hookList.list, i, end);
+                // Side by side only while no hook has taken a component out of the list this pass.
+                if (run.walk) run.walk(hookList.list, i, end, run.beside && hookList.holes == 0 ? &hookList.holes : nullptr);
                 else
                     for (; i < end; ++i)
                         if (Component* c = hookList.list[i]) call(*c);

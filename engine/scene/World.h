@@ -101,16 +101,19 @@ private:
     // pass runs in that order. Removal leaves a hole, filled in once no pass is walking.
     // Neighbours in a list made as the same type form a run, walked by that type's own loop; the runs
     // cover the list from front to back.
+    // A run whose components lie side by side in memory, in list order, is walked as an array while
+    // the list has no hole.
     struct Run {
         Component::FrameRun walk;  // null: hooks called as virtuals
         size_t end;                // where the next run begins
+        bool beside;               // its components lie side by side
     };
     struct HookList {
         std::vector<Component*> list;
         std::vector<Run> runs;
         size_t holes = 0;
-        void Append(Component* c, Component::FrameRun walk);
-        void ExtendRuns(Component::FrameRun walk);  // the run of the list's next entry
+        void Append(Component* c, size_t hook);
+        void ExtendRuns(size_t index, size_t hook);  // the runs, to take in the list's entry at `index`
     };
     static constexpr size_t kFrameHookCount = 3;
 

@@ -1,5 +1,6 @@
 // The frame passes visit only components whose type overrides the hook, in the order they joined,
 // however the type came to be made and wherever in its bases the override sits.
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -176,6 +177,49 @@ TEST_F(FrameHookLists, ComponentsOfOneTypeLieSideBySideInTheOrderTheyWereMade) {
     Object::Destroy(freed->gameObject());
     World::Get().FlushDestroyed();
     EXPECT_EQ(Add<Packed>("again"), freed);
+    // All freed, the places are taken again front to back, whatever order they were freed in.
+    Packed* front = *std::min_element(made.begin(), made.end());
+    World::Get().Reset();
+    Packed* previous = nullptr;
+    for (int i = 0; i < 12; ++i) {
+        Packed* p = Add<Packed>("q" + std::to_string(i));
+        EXPECT_EQ(p, previous ? previous + 1 : front) << i;
+        previous = p;
+    }
+}
+
+// Neighbours of one type side by side are walked as an array: one that takes a later neighbour out
+// of the pass (disabled or destroyed) still keeps it from being called.
+TEST_F(FrameHookLists, ANeighbourTakenOutBySideBySideComponentsIsSkipped) {
+    struct Neighbour : Journaling {
+        ENGINE_TYPE(Neighbour)
+        Component* disable = nullptr;
+        GameObject* destroy = nullptr;
+        bool fail = false;
+        void Update() override {
+            Log("Update");
+            if (disable) disable->SetEnabled(false);
+            if (destroy) Object::Destroy(destroy);
+            disable = nullptr;
+            destroy = nullptr;
+            if (fail) throw std::runtime_error("neighbour");
+        }
+    };
+    LogCapture log;
+    std::vector<Neighbour*> n;
+    for (int i = 0; i < 6; ++i) n.push_back(Add<Neighbour>("n" + std::to_string(i)));
+    Frames(1);
+    n[0]->fail = true;
+    n[1]->disable = n[2];
+    n[3]->destroy = n[4]->gameObject();
+    journal().clear();
+    Frames(1);
+    EXPECT_THAT(journal(), ::testing::ElementsAre("n0:Update", "n1:Update", "n3:Update", "n5:Update"));
+    EXPECT_TRUE(log.Contains(LogType::Exception, "Neighbour.Update on 'n0': neighbour"));
+    journal().clear();
+    n[0]->fail = false;
+    Frames(1);
+    EXPECT_THAT(journal(), ::testing::ElementsAre("n0:Update", "n1:Update", "n3:Update", "n5:Update"));
 }
 
 }  // namespace

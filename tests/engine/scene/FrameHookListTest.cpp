@@ -39,6 +39,22 @@ struct NoFrameHooks : Journaling {
     void Start() override { Log("Start"); }
 };
 
+// Takes another component out of the pass when it updates (once), and fails if told to.
+struct Remover : Journaling {
+    ENGINE_TYPE(Remover)
+    Component* disable = nullptr;
+    GameObject* destroy = nullptr;
+    bool fail = false;
+    void Update() override {
+        Log("Update");
+        if (disable) disable->SetEnabled(false);
+        if (destroy) Object::Destroy(destroy);
+        disable = nullptr;
+        destroy = nullptr;
+        if (fail) throw std::runtime_error("failed");
+    }
+};
+
 class FrameHookLists : public EngineTest {
 protected:
     template <class T>
@@ -86,18 +102,6 @@ TEST_F(FrameHookLists, AComponentEnabledAgainRunsLastInEveryPassItHas) {
 }
 
 TEST_F(FrameHookLists, ComponentsDisabledOrDestroyedDuringAPassAreSkippedAndTheRestRun) {
-    struct Remover : Journaling {
-        ENGINE_TYPE(Remover)
-        Component* disable = nullptr;
-        GameObject* destroy = nullptr;
-        void Update() override {
-            Log("Update");
-            if (disable) disable->SetEnabled(false);
-            if (destroy) Object::Destroy(destroy);
-            disable = nullptr;
-            destroy = nullptr;
-        }
-    };
     auto* remover = Add<Remover>("remover");
     auto* disabled = Add<UpdateAndLate>("disabled");
     auto* destroyed = Add<UpdateAndLate>("destroyed");
@@ -191,23 +195,9 @@ TEST_F(FrameHookLists, ComponentsOfOneTypeLieSideBySideInTheOrderTheyWereMade) {
 // Neighbours of one type side by side are walked as an array: one that takes a later neighbour out
 // of the pass (disabled or destroyed) still keeps it from being called.
 TEST_F(FrameHookLists, ANeighbourTakenOutBySideBySideComponentsIsSkipped) {
-    struct Neighbour : Journaling {
-        ENGINE_TYPE(Neighbour)
-        Component* disable = nullptr;
-        GameObject* destroy = nullptr;
-        bool fail = false;
-        void Update() override {
-            Log("Update");
-            if (disable) disable->SetEnabled(false);
-            if (destroy) Object::Destroy(destroy);
-            disable = nullptr;
-            destroy = nullptr;
-            if (fail) throw std::runtime_error("neighbour");
-        }
-    };
     LogCapture log;
-    std::vector<Neighbour*> n;
-    for (int i = 0; i < 6; ++i) n.push_back(Add<Neighbour>("n" + std::to_string(i)));
+    std::vector<Remover*> n;
+    for (int i = 0; i < 6; ++i) n.push_back(Add<Remover>("n" + std::to_string(i)));
     Frames(1);
     n[0]->fail = true;
     n[1]->disable = n[2];
@@ -215,7 +205,7 @@ TEST_F(FrameHookLists, ANeighbourTakenOutBySideBySideComponentsIsSkipped) {
     journal().clear();
     Frames(1);
     EXPECT_THAT(journal(), ::testing::ElementsAre("n0:Update", "n1:Update", "n3:Update", "n5:Update"));
-    EXPECT_TRUE(log.Contains(LogType::Exception, "Neighbour.Update on 'n0': neighbour"));
+    EXPECT_TRUE(log.Contains(LogType::Exception, "Remover.Update on 'n0': failed"));
     journal().clear();
     n[0]->fail = false;
     Frames(1);

@@ -46,19 +46,21 @@ std::string FrameStats::Describe() const {
                   s.gameMean, s.gameP99, s.drawMean, s.drawP99, s.sceneWalkMean, s.framesPerSecond, s.drawCallsMean, s.processorMsPerFrame);
     std::string text = line;
     if (fragmentRuns_.empty()) return text;
-    std::snprintf(line, sizeof line, "; %.2f fragment-shader runs per pixel (", s.fragmentRunsPerPixel);
-    text += line;
-    for (size_t i = 0; i < fragmentRuns_.size(); ++i) {
-        std::snprintf(line, sizeof line, "%s%s %.2f", i ? ", " : "", fragmentRuns_[i].pass.c_str(), fragmentRuns_[i].perPixel);
+    // "<total> <what> per pixel (<pass> <share>, ...)" for one of the two counts.
+    auto byPass = [&](const char* what, double total, double PassRuns::*share) {
+        std::snprintf(line, sizeof line, "%.2f %s per pixel (", total, what);
         text += line;
-    }
-    std::snprintf(line, sizeof line, "); %.2f fragments through the depth test per pixel (", s.fragmentsPassedPerPixel);
-    text += line;
-    for (size_t i = 0; i < fragmentRuns_.size(); ++i) {
-        std::snprintf(line, sizeof line, "%s%s %.2f", i ? ", " : "", fragmentRuns_[i].pass.c_str(), fragmentRuns_[i].passedPerPixel);
-        text += line;
-    }
-    return text + ")";
+        for (size_t i = 0; i < fragmentRuns_.size(); ++i) {
+            std::snprintf(line, sizeof line, "%s%s %.2f", i ? ", " : "", fragmentRuns_[i].pass.c_str(), fragmentRuns_[i].*share);
+            text += line;
+        }
+        text += ")";
+    };
+    text += "; ";
+    byPass("fragment-shader runs", s.fragmentRunsPerPixel, &PassRuns::perPixel);
+    text += "; ";
+    byPass("fragments through the depth test", s.fragmentsPassedPerPixel, &PassRuns::passedPerPixel);
+    return text;
 }
 
 }  // namespace engine
